@@ -101,9 +101,10 @@ struct ControlLayout {
     ControlKind kind = ControlKind::Label;
     int left = 0, top = 0, width = 0, height = 0;
     std::string_view caption;
-    std::optional<Picture> picture;
+    std::optional<Picture> picture;  // picture box: shown from the start
+    bool checked = false;            // check box: its state when the window is built
     Font font;
-    std::optional<Rgb> textColor;   // none: the platform's default
+    std::optional<Rgb> textColor;   // text colour; a canvas's pen. None: the default
     std::optional<Rgb> background;  // none: the platform's default
     BorderStyle border = BorderStyle::None;
     bool wordWrap = false;
