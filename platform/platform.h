@@ -21,6 +21,18 @@ enum class WindowId : std::uint8_t {
 };
 inline constexpr int kWindowCount = 6;
 
+constexpr std::string_view NameOf(WindowId window) {
+    switch (window) {
+    case WindowId::Launcher: return "LauncherWindow";
+    case WindowId::KanaChart: return "KanaChartWindow";
+    case WindowId::HiraganaSentenceTest: return "HiraganaSentenceTest";
+    case WindowId::KatakanaSentenceTest: return "KatakanaSentenceTest";
+    case WindowId::HiraganaWordTest: return "HiraganaWordTest";
+    case WindowId::KatakanaWordTest: return "KatakanaWordTest";
+    }
+    return "?";
+}
+
 enum class ControlProperty : std::uint8_t {
     LabelText,         // a label's caption: read and written
     PictureData,       // a picture box's picture: written
@@ -28,6 +40,17 @@ enum class ControlProperty : std::uint8_t {
     CheckedState,      // a check box's state, non-zero when checked: read
     TopEdge,           // a window's top coordinate: written
 };
+
+constexpr std::string_view NameOf(ControlProperty property) {
+    switch (property) {
+    case ControlProperty::LabelText: return "LabelText";
+    case ControlProperty::PictureData: return "PictureData";
+    case ControlProperty::AnimationRunning: return "AnimationRunning";
+    case ControlProperty::CheckedState: return "CheckedState";
+    case ControlProperty::TopEdge: return "TopEdge";
+    }
+    return "?";
+}
 
 // Built-in content is referred to by name and lives for the whole run; the platform
 // resolves a name to the embedded file (content_paths.h).
