@@ -25,21 +25,21 @@ constexpr QRgb kGuide = qRgb(206, 218, 234);
 constexpr QRgb kWriting = qRgb(226, 84, 36);
 
 // The 64 palette entries, background first.
-const std::vector<QRgb>& palette();
+const std::vector<QRgb>& Palette();
 
 // A frame as palette indices, row by row.
 using IndexedFrame = std::vector<std::uint8_t>;
 
 class FrameRenderer {
 public:
-  explicit FrameRenderer(const std::vector<StrokePath>& strokes) : strokes_(strokes) {}
+    explicit FrameRenderer(const std::vector<StrokePath>& strokes) : strokes_(strokes) {}
 
-  QImage draw(const Frame& frame) const;
-  IndexedFrame quantise(const QImage& picture);
+    QImage draw(const Frame& frame) const;
+    IndexedFrame quantise(const QImage& picture);
 
 private:
-  const std::vector<StrokePath>& strokes_;
-  std::unordered_map<QRgb, std::uint8_t> cache_;  // colour -> nearest entry
+    const std::vector<StrokePath>& strokes_;
+    std::unordered_map<QRgb, std::uint8_t> cache_;  // colour -> nearest entry
 };
 
 }  // namespace strokes

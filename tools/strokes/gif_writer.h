@@ -15,11 +15,11 @@ namespace strokes {
 constexpr int kLoopCount = 1000;
 
 struct TimedFrame {
-  IndexedFrame indices;
-  int delayCs = 0;
+    IndexedFrame indices;
+    int delayCs = 0;
 };
 
 // The GIF file's bytes, or nothing with an error message.
-std::optional<QByteArray> encodeGif(const std::vector<TimedFrame>& frames, QString* error);
+std::optional<QByteArray> EncodeGif(const std::vector<TimedFrame>& frames, QString* error);
 
 }  // namespace strokes

@@ -12,23 +12,23 @@ namespace strokes {
 // One stroke, flattened; lengths are measured along the polyline in KanjiVG's 109-unit box.
 class StrokePath {
 public:
-  explicit StrokePath(QPolygonF points);
+    explicit StrokePath(QPolygonF points);
 
-  double length() const { return cumulative_.back(); }
-  const QPolygonF& points() const { return points_; }
-  // The part of the stroke from its start up to the given distance along it.
-  QPolygonF prefix(double distance) const;
+    double length() const { return cumulative_.back(); }
+    const QPolygonF& points() const { return points_; }
+    // The part of the stroke from its start up to the given distance along it.
+    QPolygonF prefix(double distance) const;
 
 private:
-  QPolygonF points_;
-  std::vector<double> cumulative_;  // distance from the start to each point
+    QPolygonF points_;
+    std::vector<double> cumulative_;  // distance from the start to each point
 };
 
 // Parses the path data of a KanjiVG stroke, which uses only absolute moveto ("M") and
 // relative cubic curves ("c", implicitly repeated). Returns nothing on any other command.
-std::optional<QPolygonF> flattenPathData(const QString& data, QString* error);
+std::optional<QPolygonF> FlattenPathData(const QString& data, QString* error);
 
 // Reads the strokes of a KanjiVG file in the order of its <path> elements.
-std::optional<std::vector<StrokePath>> readKanjiVgStrokes(const QString& fileName, QString* error);
+std::optional<std::vector<StrokePath>> ReadKanjiVgStrokes(const QString& fileName, QString* error);
 
 }  // namespace strokes

@@ -1,0 +1,377 @@
+// The 92 embedded stroke-order animations: the GIF form the picture box relies on, the
+// frame timing of hiragana and katakana (with カ, タ and ノ), the pictures themselves, and
+// that the generator reproduces the committed files byte for byte.
+//
+// The files are read with a small GIF reader of the test's own, so the checks do not lean
+// on the library that wrote them.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct StrokeCase {
+    const char* cellName;
+    int strokes;  // the kana's stroke count
+};
+
+// Every cell of the chart; the katakana twins carry "2".
+const StrokeCase kCases[] = {
+    {"a", 3},   {"i", 2},   {"u", 2},   {"e", 2},   {"o", 3},   {"ka", 3},  {"ki", 4},
+    {"ku", 1},  {"ke", 3},  {"ko", 2},  {"sa", 3},  {"si", 1},  {"su", 2},  {"se", 3},
+    {"so", 1},  {"ta", 4},  {"ti", 2},  {"tu", 1},  {"te", 1},  {"to", 2},  {"na", 4},
+    {"ni", 3},  {"nu", 2},  {"ne", 2},  {"no", 1},  {"ha", 3},  {"hi", 1},  {"hu", 4},
+    {"he", 1},  {"ho", 4},  {"ma", 3},  {"mi", 2},  {"mu", 3},  {"me", 2},  {"mo", 3},
+    {"ya", 3},  {"yu", 2},  {"yo", 2},  {"ra", 2},  {"ri", 2},  {"ru", 1},  {"re", 2},
+    {"ro", 1},  {"wa", 2},  {"wo", 3},  {"n", 1},
+    {"a2", 2},  {"i2", 2},  {"u2", 3},  {"e2", 3},  {"o2", 3},  {"ka2", 2}, {"ki2", 3},
+    {"ku2", 2}, {"ke2", 3}, {"ko2", 2}, {"sa2", 3}, {"si2", 3}, {"su2", 2}, {"se2", 2},
+    {"so2", 2}, {"ta2", 3}, {"ti2", 3}, {"tu2", 3}, {"te2", 3}, {"to2", 2}, {"na2", 2},
+    {"ni2", 2}, {"nu2", 2}, {"ne2", 4}, {"no2", 1}, {"ha2", 2}, {"hi2", 2}, {"hu2", 1},
+    {"he2", 1}, {"ho2", 4}, {"ma2", 2}, {"mi2", 3}, {"mu2", 2}, {"me2", 2}, {"mo2", 3},
+    {"ya2", 2}, {"yu2", 2}, {"yo2", 3}, {"ra2", 2}, {"ri2", 2}, {"ru2", 2}, {"re2", 1},
+    {"ro2", 3}, {"wa2", 2}, {"wo2", 3}, {"n2", 2},
+};
+static_assert(std::size(kCases) == 92);
+
+bool IsKatakana(const StrokeCase& c) { return std::string(c.cellName).back() == '2'; }
+
+QString ResourceOf(const char* cellName) { return QStringLiteral(":/strokes/%1.gif").arg(cellName); }
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A minimal GIF reader.
+
+struct GifFrame {
+    bool hasControl = false;
+    int disposal = 0;
+    bool transparent = false;
+    int transparentIndex = -1;
+    int delayCs = -1;
+    int left = -1, top = -1, width = 0, height = 0;
+    bool localTable = false;
+    bool interlaced = false;
+    std::vector<std::uint8_t> pixels;
+};
+
+struct GifFile {
+    std::string version;
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> globalTable;  // 0xRRGGBB
+    std::optional<int> loopCount;
+    bool loopBeforeFirstImage = false;
+    std::vector<GifFrame> frames;
+};
+
+class ByteReader {
+public:
+    explicit ByteReader(const QByteArray& bytes) : bytes_(bytes) {}
+    bool has(qsizetype n) const { return pos_ + n <= bytes_.size(); }
+    int u8() { return has(1) ? std::uint8_t(bytes_[pos_++]) : (failed_ = true, 0); }
+    int u16() {
+        const int lo = u8();
+        return lo | (u8() << 8);
+    }
+    std::string text(int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += char(u8());
+        return s;
+    }
+    // Data sub-blocks up to and including the zero-length terminator.
+    std::vector<std::uint8_t> subBlocks() {
+        std::vector<std::uint8_t> data;
+        for (int size = u8(); size > 0 && !failed_; size = u8())
+            for (int i = 0; i < size; ++i) data.push_back(std::uint8_t(u8()));
+        return data;
+    }
+    bool failed() const { return failed_; }
+    bool atEnd() const { return pos_ == bytes_.size(); }
+
+private:
+    const QByteArray& bytes_;
+    qsizetype pos_ = 0;
+    bool failed_ = false;
+};
+
+// GIF's variable-width LZW, codes packed from the least significant bit.
+std::optional<std::vector<std::uint8_t>> DecodeLzw(int minCodeSize,
+                                                   const std::vector<std::uint8_t>& data) {
+    if (minCodeSize < 2 || minCodeSize > 8) return std::nullopt;
+    const int clear = 1 << minCodeSize, end = clear + 1;
+    std::vector<std::vector<std::uint8_t>> table;
+    auto reset = [&] {
+        table.assign(clear + 2, {});
+        for (int i = 0; i < clear; ++i) table[i] = {std::uint8_t(i)};
+    };
+    reset();
+    int codeSize = minCodeSize + 1;
+    int previous = -1;
+    std::size_t bit = 0;
+    std::vector<std::uint8_t> out;
+    while (bit + codeSize <= data.size() * 8) {
+        int code = 0;
+        for (int i = 0; i < codeSize; ++i, ++bit)
+            code |= ((data[bit / 8] >> (bit % 8)) & 1) << i;
+        if (code == clear) {
+            reset();
+            codeSize = minCodeSize + 1;
+            previous = -1;
+            continue;
+        }
+        if (code == end) return out;
+        std::vector<std::uint8_t> entry;
+        if (code < int(table.size()) && !table[code].empty()) {
+            entry = table[code];
+        } else if (code == int(table.size()) && previous >= 0) {
+            entry = table[previous];
+            entry.push_back(table[previous][0]);
+        } else {
+            return std::nullopt;
+        }
+        out.insert(out.end(), entry.begin(), entry.end());
+        if (previous >= 0 && table.size() < 4096) {
+            std::vector<std::uint8_t> added = table[previous];
+            added.push_back(entry[0]);
+            table.push_back(std::move(added));
+            if (int(table.size()) == (1 << codeSize) && codeSize < 12) ++codeSize;
+        }
+        previous = code;
+    }
+    return std::nullopt;  // no end code
+}
+
+// Reads the whole file; a message names the first thing that is not as GIF89a wants.
+std::optional<GifFile> ReadGif(const QByteArray& bytes, std::string* error) {
+    ByteReader in(bytes);
+    GifFile gif;
+    gif.version = in.text(6);
+    gif.width = in.u16();
+    gif.height = in.u16();
+    const int packed = in.u8();
+    in.u8();  // background index
+    in.u8();  // aspect
+    if (packed & 0x80)
+        for (int i = 0; i < (2 << (packed & 7)); ++i) {
+            const int r = in.u8(), g = in.u8(), b = in.u8();
+            gif.globalTable.push_back(std::uint32_t(r << 16 | g << 8 | b));
+        }
+    GifFrame pending;
+    while (!in.failed()) {
+        const int introducer = in.u8();
+        if (introducer == 0x3B) break;
+        if (introducer == 0x21) {
+            const int label = in.u8();
+            if (label == 0xF9) {
+                const std::vector<std::uint8_t> b = in.subBlocks();
+                if (b.size() != 4) return *error = "graphic control block of wrong size", std::nullopt;
+                pending.hasControl = true;
+                pending.disposal = (b[0] >> 2) & 7;
+                pending.transparent = b[0] & 1;
+                pending.delayCs = b[1] | b[2] << 8;
+                pending.transparentIndex = b[3];
+            } else if (label == 0xFF) {
+                const std::vector<std::uint8_t> b = in.subBlocks();
+                if (b.size() == 14 && std::string(b.begin(), b.begin() + 11) == "NETSCAPE2.0" &&
+                    b[11] == 1) {
+                    gif.loopCount = b[12] | b[13] << 8;
+                    gif.loopBeforeFirstImage = gif.frames.empty();
+                }
+            } else {
+                in.subBlocks();
+            }
+        } else if (introducer == 0x2C) {
+            GifFrame frame = pending;
+            pending = GifFrame();
+            frame.left = in.u16();
+            frame.top = in.u16();
+            frame.width = in.u16();
+            frame.height = in.u16();
+            const int flags = in.u8();
+            frame.localTable = flags & 0x80;
+            frame.interlaced = flags & 0x40;
+            if (frame.localTable)
+                for (int i = 0; i < 3 * (2 << (flags & 7)); ++i) in.u8();
+            const int minCodeSize = in.u8();
+            const auto pixels = DecodeLzw(minCodeSize, in.subBlocks());
+            if (!pixels) return *error = "broken image data", std::nullopt;
+            frame.pixels = *pixels;
+            gif.frames.push_back(std::move(frame));
+        } else {
+            return *error = "unknown block " + std::to_string(introducer), std::nullopt;
+        }
+    }
+    if (in.failed()) return *error = "file ends inside a block", std::nullopt;
+    if (!in.atEnd()) return *error = "bytes after the trailer", std::nullopt;
+    return gif;
+}
+
+// Each animation on its own.
+
+class StrokeAnimation : public testing::TestWithParam<StrokeCase> {
+protected:
+    void SetUp() override {
+        bytes_ = ReadAll(ResourceOf(GetParam().cellName));
+        ASSERT_FALSE(bytes_.isEmpty()) << "not embedded: " << GetParam().cellName;
+        std::string error;
+        auto gif = ReadGif(bytes_, &error);
+        ASSERT_TRUE(gif) << error;
+        gif_ = std::move(*gif);
+    }
+
+    // Frames after the first that show the finished kana: two for タ, one otherwise.
+    int closingFrames() const { return std::string(GetParam().cellName) == "ta2" ? 2 : 1; }
+
+    QByteArray bytes_;
+    GifFile gif_;
+};
+
+TEST_P(StrokeAnimation, IsA150By150Gif89aLooping1000Times) {
+    EXPECT_EQ(gif_.version, "GIF89a");
+    EXPECT_EQ(gif_.width, 150);
+    EXPECT_EQ(gif_.height, 150);
+    EXPECT_FALSE(gif_.globalTable.empty());
+    ASSERT_TRUE(gif_.loopCount.has_value()) << "no NETSCAPE2.0 block";
+    EXPECT_EQ(*gif_.loopCount, 1000);
+    EXPECT_TRUE(gif_.loopBeforeFirstImage);
+}
+
+TEST_P(StrokeAnimation, EveryFrameIsAWholeClearedPictureWithOneTransparentColour) {
+    ASSERT_FALSE(gif_.frames.empty());
+    for (std::size_t i = 0; i < gif_.frames.size(); ++i) {
+        const GifFrame& f = gif_.frames[i];
+        SCOPED_TRACE("frame " + std::to_string(i));
+        EXPECT_TRUE(f.hasControl);
+        EXPECT_EQ(f.disposal, 2) << "not restore to background";
+        EXPECT_TRUE(f.transparent);
+        ASSERT_GE(f.transparentIndex, 0);
+        ASSERT_LT(std::size_t(f.transparentIndex), gif_.globalTable.size());
+        // Edges are smoothed against the picture box background, so that is what shows through.
+        EXPECT_EQ(gif_.globalTable[f.transparentIndex], 0xF4FBFFu);
+        EXPECT_EQ((std::vector{f.left, f.top, f.width, f.height}), (std::vector{0, 0, 150, 150}));
+        EXPECT_FALSE(f.localTable);
+        EXPECT_FALSE(f.interlaced);
+        ASSERT_EQ(f.pixels.size(), 150u * 150u);
+        EXPECT_TRUE(std::all_of(f.pixels.begin(), f.pixels.end(),
+                                [&](int p) { return std::size_t(p) < gif_.globalTable.size(); }));
+        const auto clear = std::count(f.pixels.begin(), f.pixels.end(), f.transparentIndex);
+        EXPECT_GT(clear, 150 * 150 / 2) << "mostly background";
+        EXPECT_LT(clear, 150 * 150) << "something is drawn";
+    }
+}
+
+TEST_P(StrokeAnimation, FrameCountFitsItsScript) {
+    const int n = int(gif_.frames.size());
+    const std::string name = GetParam().cellName;
+    if (name == "no2") {
+        EXPECT_EQ(n, 7);
+    } else if (IsKatakana(GetParam())) {
+        EXPECT_GE(n, 7);
+        EXPECT_LE(n, 20);
+    } else {
+        EXPECT_GE(n, 9);
+        EXPECT_LE(n, 23);
+    }
+}
+
+TEST_P(StrokeAnimation, DelaysFollowTheTimingOfItsScript) {
+    std::vector<int> delays;
+    for (const GifFrame& f : gif_.frames) delays.push_back(f.delayCs);
+    ASSERT_GE(delays.size(), 3u);
+    const std::string name = GetParam().cellName;
+    EXPECT_EQ(delays.front(), 100);
+    if (!IsKatakana(GetParam())) {
+        EXPECT_EQ(delays.back(), 100);
+        for (std::size_t i = 1; i + 1 < delays.size(); ++i) EXPECT_EQ(delays[i], 20) << "frame " << i;
+        return;
+    }
+    const std::size_t closing = std::size_t(closingFrames());
+    if (name == "ka2") {
+        EXPECT_EQ(delays.back(), 10);
+    } else {
+        for (std::size_t i = delays.size() - closing; i < delays.size(); ++i)
+            EXPECT_EQ(delays[i], 100) << "frame " << i;
+    }
+    const std::vector<int> writing(delays.begin() + 1, delays.end() - closing);
+    EXPECT_TRUE(std::all_of(writing.begin(), writing.end(), [](int d) { return d == 20 || d == 40; }));
+    EXPECT_EQ(std::count(writing.begin(), writing.end(), 40), GetParam().strokes)
+        << "one 40 cs frame per stroke";
+    EXPECT_EQ(writing.back(), 40) << "the last stroke completes just before the end";
+}
+
+TEST_P(StrokeAnimation, OpensAndClosesOnTheFinishedKanaAndChangesAtEveryWritingStep) {
+    const std::vector<GifFrame>& f = gif_.frames;
+    const std::size_t closing = std::size_t(closingFrames());
+    ASSERT_GT(f.size(), closing + 1);
+    for (std::size_t i = f.size() - closing; i < f.size(); ++i)
+        EXPECT_EQ(f[i].pixels, f[0].pixels) << "frame " << i << " is not the finished kana";
+    for (std::size_t i = 1; i < f.size() - closing; ++i) {
+        EXPECT_NE(f[i].pixels, f[i - 1].pixels) << "frame " << i << " repeats the one before";
+        EXPECT_NE(f[i].pixels, f[0].pixels) << "writing frame " << i << " shows the finished kana";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllCells, StrokeAnimation, testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.cellName); });
+
+// The set of animations.
+
+TEST(StrokeAnimations, EveryCellHasItsOwnPictureAndNoFileIsStray) {
+    std::set<QByteArray> files;
+    std::set<std::vector<std::uint8_t>> finishedKana;
+    for (const StrokeCase& c : kCases) {
+        const QByteArray bytes = ReadAll(ResourceOf(c.cellName));
+        ASSERT_FALSE(bytes.isEmpty()) << c.cellName;
+        files.insert(bytes);
+        std::string error;
+        const auto gif = ReadGif(bytes, &error);
+        ASSERT_TRUE(gif && !gif->frames.empty()) << c.cellName << ": " << error;
+        finishedKana.insert(gif->frames.front().pixels);
+    }
+    EXPECT_EQ(files.size(), 92u);
+    // Not only the timing: the katakana twin draws another picture than its hiragana.
+    EXPECT_EQ(finishedKana.size(), 92u);
+    EXPECT_EQ(QDir(QStringLiteral(":/strokes")).entryList(QDir::Files).size(), 92);
+}
+
+// Rendering and encoding are deterministic, so a fresh run equals the shipped files.
+TEST(StrokeGenerator, ReproducesTheEmbeddedFilesByteForByte) {
+#ifndef TORVAKI_STROKES_GENERATOR
+    GTEST_SKIP() << "the stroke generator is not part of this build (TORVAKI_BUILD_TOOLS off)";
+#else
+    const QString kanjivg = QStringLiteral(TORVAKI_SOURCE_DIR "/../shared/sources/kanjivg");
+    if (!QFileInfo(kanjivg).isDir())
+        GTEST_SKIP() << "no KanjiVG stroke data at " << kanjivg.toStdString()
+                     << "; the generator cannot be run here";
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    QProcess generator;
+    generator.start(QStringLiteral(TORVAKI_STROKES_GENERATOR),
+                    {QStringLiteral("--kanjivg"), kanjivg, QStringLiteral("--out"), out.path()});
+    ASSERT_TRUE(generator.waitForFinished(120000));
+    ASSERT_EQ(generator.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), 92);
+    for (const StrokeCase& c : kCases) {
+        const QByteArray fresh = ReadAll(QDir(out.path()).filePath(QString("%1.gif").arg(c.cellName)));
+        EXPECT_FALSE(fresh.isEmpty()) << c.cellName;
+        EXPECT_TRUE(fresh == ReadAll(ResourceOf(c.cellName)))
+            << c.cellName << ".gif differs from the embedded file";
+    }
+#endif
+}
+
+}  // namespace
