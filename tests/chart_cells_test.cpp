@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cerrno>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
@@ -184,6 +185,20 @@ TEST(KanaCells, FortyFiveClipsServeNinetyTwoCellsAndNoAnimationIsShared) {
         EXPECT_EQ(cell(name).clip, SoundClip{"o"}) << name;
     EXPECT_EQ(cell("ka2").clip, cell("ka").clip);
     EXPECT_NE(cell("ka2").animation, cell("ka").animation);
+}
+
+// Every cell finds its recording and its animation among the content files that the
+// build embeds.
+TEST(KanaCells, EachCellResolvesToContentFiles) {
+    const std::filesystem::path content = std::filesystem::path(TORVAKI_SOURCE_DIR) / "content";
+    for (const KanaCell& c : kKanaCells) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(content / "clips" /
+                                                     (std::string(c.clip.name) + ".wav")))
+            << c.cellName;
+        EXPECT_TRUE(std::filesystem::is_regular_file(content / "strokes" /
+                                                     (std::string(c.animation.name) + ".gif")))
+            << c.cellName;
+    }
 }
 
 // UTF-8 to code points, enough for the texts of the table.
