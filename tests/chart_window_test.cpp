@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,8 @@ struct PressCase {
     std::string_view runningFlag;
     std::string_view originLine;
     std::string_view exampleLine;
+
+    friend void PrintTo(const PressCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CellPressTest : public ::testing::TestWithParam<PressCase> {};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,8 @@ struct PadCase {
     std::vector<Step> steps;
     std::vector<std::string> calls;  // "reopened" marks a chart window loaded anew
     WritingPad pen;                  // after the last step
+
+    friend void PrintTo(const PadCase& c, std::ostream* os) { *os << c.name; }
 };
 
 std::string Line(int x1, int y1, int x2, int y2) {
