@@ -38,7 +38,8 @@ const ClipRow kClips[] = {
     {"ma", "m a", 0}, {"mi", "m i", 0}, {"mu", "m u", 0}, {"me", "m e", 0}, {"mo", "m o", 0},
     {"ya", "y a", 0}, {"yu", "y u", 0}, {"yo", "y o", 0},
     {"ra", "r a", 0}, {"ri", "r i", 0}, {"ru", "r u", 0}, {"re", "r e", 0}, {"ro", "r o", 0},
-    {"wa", "w a", 0}, {"n", "N", 0},
+    {"wa", "w a", 0},
+    {"n", "N N N", 0},  // ん alone is a click in this voice: the generator holds it as ンーー
     // これはやすいです。
     {"hira-sentence-1", "k o r e w a y a s u i d e s U", 1190},
     // あなたならどうしますか？

@@ -60,6 +60,9 @@ SPOKEN_FORMS = {
     # The bare kana は and へ are taken for the particles "wa" and "e".
     "ha": "ハ",
     "he": "ヘ",
+    # A lone ん comes out of this voice as a click of some 15 ms; held as ンーー (one
+    # moraic n lengthened, "N N N") and spoken slowly it is a clear nasal "n".
+    "n": "ンーー",
     # あめ alone is taken for 飴 (candy), with its accent.
     "hira-sentence-7": "雨に降られて運動会はできませんでした。",
     "kata-sentence-1": "読めば分かります。",
@@ -77,10 +80,9 @@ SPOKEN_FORMS = {
     "kata-word-8": "プロペラ",
 }
 
-# Kana spoken at another rate than the default. A lone ん is short in this voice; slowed
-# down it becomes a clear, held "n".
+# Kana spoken at another rate than the default.
 KANA_RATES = {
-    "n": 0.1,
+    "n": 0.35,
 }
 
 
