@@ -9,6 +9,7 @@
 #include <QMovie>
 #include <QPainter>
 #include <QResource>
+#include <QTextLayout>
 
 #include "platform/content_paths.h"
 #include "platform/qt/fonts.h"
@@ -42,6 +43,8 @@ void ApplyColors(QWidget* widget, const ControlLayout& control) {
     }
     if (control.background) {
         palette.setColor(QPalette::Window, ToQColor(*control.background));
+        // Check boxes fill their background from the Button role, not from Window.
+        palette.setColor(widget->backgroundRole(), ToQColor(*control.background));
         widget->setAutoFillBackground(true);
     }
     widget->setPalette(palette);
@@ -117,6 +120,52 @@ LabelControl::LabelControl(const ControlContext& context, QWidget* parent)
     setWordWrap(control.wordWrap);
     setAlignment(control.align == Align::Center ? Qt::AlignCenter
                                                 : Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+// Captions are set line by line at a pitch of one character height, as the layouts'
+// fonts are measured: a hint of four lines of 12-pixel characters fits its 52-pixel
+// label. The CJK faces found here would space their lines almost half as much again
+// and cut the last line of such a hint. The characters of a line stand in its em box.
+void LabelControl::paintEvent(QPaintEvent* event) {
+    if (frameShape() == QFrame::Box) {
+        // A single line looks the same on every control, whatever its text colour.
+        QPainter frame(this);
+        frame.setPen(QColor(Qt::black));
+        frame.drawRect(rect().adjusted(0, 0, -1, -1));
+    } else {
+        QFrame::paintEvent(event);
+    }
+    const QString caption = text();
+    if (caption.isEmpty()) return;
+    const QRect area = contentsRect();
+    const qreal em = font().pixelSize() > 0 ? font().pixelSize() : QFontMetricsF(font()).height();
+
+    QTextLayout layout(caption, font());
+    QTextOption option;
+    option.setWrapMode(wordWrap() ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                  : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        line.setLineWidth(area.width());
+    layout.endLayout();
+
+    const bool center = alignment() & Qt::AlignHCenter;
+    const qreal block = em * layout.lineCount();
+    // Wrapped captions start at the top; single lines stand in the middle.
+    const qreal top = wordWrap() ? area.top() : area.top() + (area.height() - block) / 2;
+    QPainter painter(this);
+    painter.setClipRect(area);
+    painter.setPen(palette().color(QPalette::WindowText));
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const qreal x =
+            area.left() + (center ? (area.width() - line.naturalTextWidth()) / 2 : 0);
+        // Draw the line so that its em box, not the face's taller line box, fills the pitch.
+        const qreal emTop = top + em * i;
+        const qreal ascentOfEm = 0.88 * em;
+        line.draw(&painter, QPointF(x - line.x(), emTop + ascentOfEm - line.ascent() - line.y()));
+    }
 }
 
 void LabelControl::mousePressEvent(QMouseEvent* event) {
