@@ -17,6 +17,7 @@ Only standard-library modules and numpy.
 import ctypes
 import os
 import re
+import shutil
 import signal
 import struct
 import subprocess
@@ -159,7 +160,8 @@ class Session:
         with open(self.client_conf, "w") as f:
             f.write("autospawn = no\n")
         self.pulse_socket = os.path.join(self.runtime, "pulse.sock")
-        self.monitor_raw = os.path.join(self.folder, "monitor.raw")
+        self.pulse_starts = 0
+        self.monitor_raw = None
         self.display = None
 
     def _private_dir(self, name):
@@ -217,6 +219,7 @@ class Session:
                 self.log(f"stopped {name} (pid {proc.pid}, exit {rc})")
         self.procs = []
         self.save_monitor()
+        shutil.rmtree(self.folder, ignore_errors=True)
 
     # ---- start-up --------------------------------------------------------------------
 
@@ -253,6 +256,10 @@ class Session:
         wait_until("openbox to manage the screen", managed, 10, 0.1)
 
     def start_pulse(self):
+        """Starts the sound server, the monitor's reader and a new monitor recording."""
+        self.save_monitor()
+        self.pulse_starts += 1
+        self.monitor_raw = os.path.join(self.folder, f"monitor-{self.pulse_starts}.raw")
         self.pulse = self.spawn("pulseaudio", [
             "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--realtime=no",
             "--high-priority=no", "--disallow-exit", "--log-target=stderr",
@@ -313,13 +320,6 @@ class Session:
             new = [w for w in self.find_windows(caption) if w not in known]
             return new[0] if new else None
         return wait_until(f'a window "{caption}"', found, timeout)
-
-    def wait_window_gone(self, wid, timeout=5.0):
-        wait_until(f"window {wid:#x} to close",
-                   lambda: wid not in self.find_windows(self.window_name(wid) or "\x01"), timeout)
-
-    def window_name(self, wid):
-        return self.run(["xdotool", "getwindowname", str(wid)], check=False).strip()
 
     def geometry(self, wid):
         """The client area: (left, top, width, height) on the screen, as xwininfo sees it."""
@@ -421,6 +421,8 @@ class Session:
         return self.monitor_since(mark)
 
     def save_monitor(self):
-        if os.path.exists(self.monitor_raw) and os.path.getsize(self.monitor_raw) > 0:
-            write_wav_mono(os.path.join(self.shots_dir, "monitor.wav"),
-                           self.monitor_since(0), MONITOR_RATE)
+        """Keeps the whole recording of the monitor as a WAVE file beside the screenshots."""
+        if self.monitor_raw and os.path.exists(self.monitor_raw):
+            name = os.path.basename(self.monitor_raw).replace(".raw", ".wav")
+            write_wav_mono(os.path.join(self.shots_dir, name), self.monitor_since(0),
+                           MONITOR_RATE)

@@ -109,6 +109,13 @@ def inner(region, inset=BACKGROUND_TOLERANCE):
     return (left + inset, top + inset, width - 2 * inset, height - 2 * inset)
 
 
+def colour_checks(t, picture, places):
+    """Checks the colour that a learner sees at points of a window's picture."""
+    for what, (x, y), rgb in places:
+        seen = tuple(int(c) for c in picture[y, x])
+        t.check(seen == rgb, f"{what} is RGB{rgb} on screen (got RGB{seen})")
+
+
 def centre(region):
     left, top, width, height = region
     return (left + width // 2, top + height // 2)
@@ -150,6 +157,8 @@ class Test:
         self.failures = []
         self.measures = []
         self.shots_dir = os.path.join(args.shots_dir, name)
+        shutil.rmtree(self.shots_dir, ignore_errors=True)  # only this run's pictures
+        self.recordings = 0
         self.started = time.monotonic()
         self.session = Session(args.program, self.shots_dir, self.log)
 
@@ -184,7 +193,7 @@ class Test:
         s = self.session
         known = s.find_windows(caption)
         for attempt in range(2):
-            s.xdo("windowraise", launcher.wid)
+            s.xdo("windowactivate", "--sync", launcher.wid)  # above any window it opened
             launcher.press(place)
             try:
                 wid = s.wait_new_window(caption, known, timeout=4 if attempt == 0 else 6)
@@ -210,7 +219,7 @@ class Test:
 
     # Sound -----------------------------------------------------------------------------
 
-    def heard(self, mark, clip, label, extra=1.2):
+    def heard(self, mark, clip, label, extra=1.2, required=True):
         """Compares the monitor since mark with a clip file; returns the correlation."""
         reference, rate = read_wav_mono(self.clip_file(clip))
         length_ms = len(reference) / rate * 1000
@@ -219,13 +228,15 @@ class Test:
         ncc, offset = best_match(reference, recorded)
         tail = len(reference) - int(0.15 * MONITOR_RATE)
         tail_ncc, _ = best_match(reference[tail:], recorded[offset + tail: offset + len(reference)])
-        write_wav_mono(os.path.join(self.shots_dir, f"{label}-monitor.wav"), recorded,
-                       MONITOR_RATE)
+        self.recordings += 1
+        kept = f"heard-{self.recordings}-{clip}.wav"
+        write_wav_mono(os.path.join(self.shots_dir, kept), recorded, MONITOR_RATE)
         self.measure(f"{label}: clip {clip} ({length_ms:.0f} ms) correlation {ncc:.4f}, "
                      f"last 150 ms {tail_ncc:.4f}, sound began "
-                     f"{offset / MONITOR_RATE * 1000:.0f} ms after the press was sent")
-        self.check(ncc > 0.9, f"{label}: the monitor plays {clip}.wav "
-                              f"(normalised cross-correlation {ncc:.4f} > 0.9)")
+                     f"{offset / MONITOR_RATE * 1000:.0f} ms after the press was sent ({kept})")
+        if required:
+            self.check(ncc > 0.9, f"{label}: the monitor plays {clip}.wav "
+                                  f"(normalised cross-correlation {ncc:.4f} > 0.9)")
         return ncc
 
     def silent(self, mark, seconds, label):
@@ -274,6 +285,8 @@ def test_launcher(t):
     s = t.session
     launcher = t.start_program()
     picture = launcher.shot("launcher")
+    colour_checks(t, picture, [("the launcher's background", (107, 80), (244, 250, 255)),
+                               ("an entry label's background", (110, 4), (244, 250, 255))])
     t.measure(f"launcher client area at ({launcher.left},{launcher.top}) "
               f"{launcher.width}x{launcher.height}, frame at "
               f"({launcher.frame_left},{launcher.frame_top})")
@@ -345,6 +358,12 @@ def test_listening(t):
         others = [answer_text_pixels(window.grab(inner(answer_line(i, width))))
                   for i in range(1, items + 1) if i != item]
         t.check(sum(others) == 0, f"{label}: every other answer line stays blank")
+        if item == 1:
+            mark = t.session.monitor_mark()
+            window.press(clip_line(item, width))
+            time.sleep(0.1)
+            window.press(clip_line(item, width))
+            t.heard(mark, clip, f"{label} pressed twice in quick succession")
         t.session.close_window(window.wid)
     t.check(t.session.program_alive(), "the program still runs")
     t.end_program(launcher)
@@ -354,7 +373,14 @@ def test_chart(t):
     s = t.session
     launcher = t.start_program()
     chart = t.open_from(launcher, "学习五十音图")
-    chart.shot("chart-open")
+    colour_checks(t, chart.shot("chart-open"), [
+        ("the chart window's background", (348, 440), (244, 250, 255)),
+        ("a blank chart label", (103 + 15, 45 + 15), (244, 250, 255)),
+        ("the animation box's background", (356 + 5, 10 + 150), (244, 251, 255)),
+        ("the writing pad's background", (356 + 74, 224 + 80), (244, 251, 255)),
+        ("the 播放动画 box's background", (373 + 124, 173 + 11), (244, 251, 255)),
+        ("the 显示字源和例词 box's background", (373 + 124, 198 + 11), (244, 251, 255)),
+    ])
     t.lines_filled(chart, "at opening", (False, False))
 
     mark = s.monitor_mark()
@@ -519,6 +545,16 @@ def test_kill_server(t):
     t.lines_filled(chart, "after the server died, か")
     chart.shot("kill-server-chart")
     t.check(s.program_alive(), "the program goes on")
+
+    # Whether sound comes back with a new server is the toolkit's matter: measured only.
+    s.start_pulse()
+    time.sleep(0.5)
+    mark = s.monitor_mark()
+    chart.press(CELL_KA)
+    ncc = t.heard(mark, "ka", "press on か after the server came back", required=False)
+    t.measure("after a new sound server started, the program plays again" if ncc > 0.9 else
+              "after a new sound server started, the program stays silent until restarted")
+    t.check(s.program_alive(), "the program goes on with a new server")
     t.end_program(launcher)
 
 
