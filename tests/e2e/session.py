@@ -334,7 +334,7 @@ class Session:
         numbers = re.findall(r"\d+", out.split("=", 1)[-1]) if "=" in out else []
         return tuple(int(n) for n in numbers) if len(numbers) == 4 else (0, 0, 0, 0)
 
-    def stable_geometry(self, wid, timeout=3.0):
+    def stable_geometry(self, wid, timeout=5.0):
         """Waits until the window stops moving (the manager places it after mapping)."""
         last = [None]
 

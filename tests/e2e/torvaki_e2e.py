@@ -205,13 +205,23 @@ class Test:
         time.sleep(0.3)  # let the new window paint once before anyone looks at it
         return Window(s, wid)
 
+    def close(self, window, closed, what):
+        """Closes a window as a learner does (alt+F4 through openbox); a second try if the
+        first key press went astray. Returns whether closed() came true."""
+        for attempt in range(2):
+            self.session.close_window(window.wid)
+            try:
+                wait_until(what, closed, 4 if attempt == 0 else 8)
+                return True
+            except Failure:
+                if attempt == 0:
+                    self.log(f"{what}: not yet, closing again")
+        return False
+
     def end_program(self, launcher):
         s = self.session
-        s.close_window(launcher.wid)
-        try:
-            wait_until("the program to end", lambda: not s.program_alive(), 10)
-        except Failure:
-            self.check(False, "closing the launcher ends the program within 10 s")
+        if not self.close(launcher, lambda: not s.program_alive(), "the program to end"):
+            self.check(False, "closing the launcher ends the program within 12 s")
             return None
         rc = s.program.returncode
         self.check(rc == 0, f"closing the launcher ends the program with exit code 0 (got {rc})")
@@ -318,12 +328,9 @@ def test_launcher(t):
         t.check((window.frame_left, window.frame_top) == (50, 50),
                 f'"{caption}" stands at left 50, top 50 '
                 f"(got {window.frame_left}, {window.frame_top})")
-        s.close_window(window.wid)
-        try:
-            wait_until(f'"{caption}" to close',
-                       lambda: window.wid not in s.find_windows(caption), 5)
-        except Failure as e:
-            t.check(False, str(e))
+        if not t.close(window, lambda: window.wid not in s.find_windows(caption),
+                       f'"{caption}" to close'):
+            t.check(False, f'closing "{caption}" with alt+F4')
     t.check(s.program_alive(), "the program still runs after all five windows were closed")
     # An open activity window does not keep the program alive once the launcher closes.
     t.open_from(launcher, "平假名听力自测§句子")
@@ -502,6 +509,9 @@ def test_no_audio(t):
     chart.shot("no-audio-chart")
     chart.press(CELL_KA2)
     t.lines_filled(chart, "no sound server, カ")
+    chart.press(TEXT_SWITCH)
+    chart.press(CELL_KA)
+    t.lines_filled(chart, "no sound server, か with 显示字源和例词 unticked", (False, False))
     s.close_window(chart.wid)
 
     window = t.open_from(launcher, "平假名听力自测§句子")
