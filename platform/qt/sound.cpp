@@ -1,6 +1,9 @@
 // Sound output through QAudioSink in push mode. QSoundEffect is not used: it drops the
 // end of every clip. The sink takes only what fits in its buffer, so a 5 ms timer hands
 // the clip over in pieces of at most bytesFree() until it has all been written.
+// An open output keeps Qt's PulseAudio backend ticking every 20 ms even when it has
+// nothing to play, so the output is stopped once the clip has been heard; a stopped
+// output starts again within a few milliseconds.
 #include "platform/qt/sound.h"
 
 #include <QAudioSink>
@@ -14,6 +17,9 @@ namespace torvaki {
 namespace {
 
 constexpr int kFeedIntervalMs = 5;
+// After the last byte is written: the time the output may still hold it, plus this.
+// Stopping on IdleState alone would cut the tail, which the server still plays.
+constexpr int kRestMarginMs = 250;
 
 QAudioFormat ToQAudioFormat(const WaveFormat& wave) {
     QAudioFormat format;
@@ -33,6 +39,8 @@ ClipPlayer::ClipPlayer(QObject* parent) : QObject(parent) {
     feeder_.setInterval(kFeedIntervalMs);
     feeder_.setTimerType(Qt::PreciseTimer);
     connect(&feeder_, &QTimer::timeout, this, &ClipPlayer::Feed);
+    rest_.setSingleShot(true);
+    connect(&rest_, &QTimer::timeout, this, &ClipPlayer::Rest);
 }
 
 ClipPlayer::~ClipPlayer() { Stop(); }
@@ -43,6 +51,7 @@ bool ClipPlayer::Play(const QByteArray& waveFile) {
     if (!clip) return false;
 
     feeder_.stop();
+    rest_.stop();
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull() || !Open(device, ToQAudioFormat(clip->format))) {
         Stop();
@@ -81,11 +90,22 @@ void ClipPlayer::Feed() {
     if (next_ >= end_ || sink_->state() == QAudio::StoppedState) {
         feeder_.stop();
         file_ = {};
+        const qint64 held = sink_->format().durationForBytes(
+            std::max<qsizetype>(0, sink_->bufferSize() - sink_->bytesFree()));
+        rest_.start(int(held / 1000) + kRestMarginMs);
     }
+}
+
+// The clip has been heard: the output is stopped but kept, to start again at the next.
+void ClipPlayer::Rest() {
+    if (!sink_ || feeder_.isActive()) return;
+    sink_->stop();
+    output_ = nullptr;
 }
 
 void ClipPlayer::Stop() {
     feeder_.stop();
+    rest_.stop();
     if (sink_) sink_->stop();
     output_ = nullptr;
     sink_.reset();

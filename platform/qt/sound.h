@@ -28,10 +28,14 @@ public:
 
     // True while the clip is still being handed to the sound output.
     bool Feeding() const { return feeder_.isActive(); }
+    // True while the sound output is open: from a clip's start until shortly after it
+    // has been heard.
+    bool OutputOpen() const { return output_ != nullptr; }
 
 private:
     void Feed();
     bool Open(const QAudioDevice& device, const QAudioFormat& format);
+    void Rest();
 
     QByteArray file_;
     qsizetype next_ = 0;  // next byte of file_ to hand over
@@ -40,6 +44,7 @@ private:
     QAudioDevice device_;
     QIODevice* output_ = nullptr;  // push-mode input of sink_, owned by it
     QTimer feeder_;
+    QTimer rest_;  // stops the output once the clip has left it
 };
 
 }  // namespace torvaki
