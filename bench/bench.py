@@ -147,6 +147,7 @@ class Bench:
                      "peak RSS, program with six windows, MB": [],
                      "idle CPU from stat ticks, ms": [],
                      "animation CPU from stat ticks, ms": [],
+                     "press → clip start on the monitor (sound path alone), ms": [],
                      "press → sound, correlation with the clip": []}
         self.reference, rate = e2e.read_wav_mono(os.path.join(args.source_dir, "content", "clips",
                                                               "ka.wav"))
@@ -155,6 +156,8 @@ class Bench:
         # The clip's first sample that is not silence (1 % of its peak).
         loud = np.abs(self.reference) >= 0.01 * np.abs(self.reference).max()
         self.reference_onset = int(np.argmax(loud))
+        self.info["leading silence of ka.wav (to its first sample ≥ 1 % of peak), ms"] = [
+            self.reference_onset * 1000 / e2e.MONITOR_RATE]
 
     def probe(self, *argv, timeout=15):
         """Starts xprobe; returns (process, a function that reads its next event)."""
@@ -248,6 +251,9 @@ class Bench:
             heard = s.wait_monitor(mark, 1.2)
             score, offset = e2e.best_match(self.reference, heard)
             onset = self.monitor_clock.arrival(mark + offset + self.reference_onset)
+            clip_start = self.monitor_clock.arrival(mark + offset)
+            self.info["press → clip start on the monitor (sound path alone), ms"].append(
+                (clip_start - at) * 1000)
             self.info["press → sound, correlation with the clip"].append(score)
             if score < 0.8:
                 raise e2e.Failure(f"the clip of か was not heard after the press (correlation {score:.2f})")
