@@ -138,7 +138,10 @@ class Bench:
         self.logs = os.path.join(args.out_dir, "logs")
         self.sess = e2e.Session(args.program, self.logs, log)
         self.samples = {name: [] for name in TARGETS}
+        self.bare_paint = (5, 66, 400, 20, args.bare_colour)  # below where the labels go
         self.info = {"cold start, bare window (exec → mapped), ms": [],
+                     "cold start, bare window with five CJK labels (exec → mapped), ms": [],
+                     "cold start, bare window linked with Qt Multimedia (exec → mapped), ms": [],
                      "cold start, program (exec → mapped), ms": [],
                      "cold start, bare window (exec → painted), ms": [],
                      "cold start, program (exec → painted), ms": [],
@@ -182,7 +185,7 @@ class Bench:
         env = self.sess.env()
         env["QT_QPA_PLATFORM"] = "xcb"
         start = time.monotonic()
-        program_proc = self.sess.spawn(name, [program], env=env)
+        program_proc = self.sess.spawn(name, program, env=env)
         kind, mapped, rest = next_event()
         assert kind == "mapped"
         kind, painted, _ = next_event()
@@ -210,8 +213,16 @@ class Bench:
         return events
 
     def bare_round(self):
-        bare, mapped, painted, _ = self.cold_start(self.args.bare, BARE,
-                                                   (10, 10, 40, 40, self.args.bare_colour), "bare")
+        # The first start after the long CPU measurements is slower: it is not counted.
+        warm_up, _, _, _ = self.cold_start([self.args.bare], BARE, self.bare_paint, "bare-warm-up")
+        self.sess.stop(warm_up)
+        # Where the program's start-up goes beyond the floor: text, and the sound libraries.
+        for argv, what in (([self.args.bare, "--text"], "with five CJK labels"),
+                           ([self.args.bare_multimedia], "linked with Qt Multimedia")):
+            variant, mapped, _, _ = self.cold_start(argv, BARE, self.bare_paint, "bare-variant")
+            self.info[f"cold start, bare window {what} (exec → mapped), ms"].append(mapped)
+            self.sess.stop(variant)
+        bare, mapped, painted, _ = self.cold_start([self.args.bare], BARE, self.bare_paint, "bare")
         self.info["cold start, bare window (exec → mapped), ms"].append(mapped)
         self.info["cold start, bare window (exec → painted), ms"].append(painted)
         time.sleep(0.5)
@@ -221,7 +232,7 @@ class Bench:
     def program_round(self):
         s = self.sess
         prog, mapped, painted, launcher = self.cold_start(
-            self.args.program, LAUNCHER, (*ENTRY_CHART, BACKGROUND), "torvaki")
+            [self.args.program], LAUNCHER, (*ENTRY_CHART, BACKGROUND), "torvaki")
         self.info["cold start, program (exec → mapped), ms"].append(mapped)
         self.info["cold start, program (exec → painted), ms"].append(painted)
         bare_mapped = self.info["cold start, bare window (exec → mapped), ms"][-1]
@@ -274,6 +285,7 @@ class Bench:
         ms, ticks_ms, wall = cpu_over(prog.pid, self.args.cpu_seconds)
         self.samples["animation CPU, 10 s"].append(ms / (wall * 1000) * 100)
         self.info["animation CPU from stat ticks, ms"].append(ticks_ms)
+        s.xdo("windowactivate", "--sync", chart)  # the test windows may cover it
         s.click(cx + ANIMATION_SWITCH[0] + 8, cy + ANIMATION_SWITCH[1] + 11)
         time.sleep(0.5)
         ms, ticks_ms, _ = cpu_over(prog.pid, self.args.cpu_seconds)
@@ -350,6 +362,7 @@ def main():
     build = os.path.abspath(args.build_dir)
     args.program = os.path.join(build, "torvaki", "torvaki")
     args.bare = os.path.join(build, "bare_window")
+    args.bare_multimedia = os.path.join(build, "bare_window_multimedia")
     args.xprobe = os.path.join(build, "xprobe")
     args.handler_bench = os.path.join(build, "handler_bench")
     args.out_dir = os.path.join(build, "bench")
