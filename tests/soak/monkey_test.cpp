@@ -4,11 +4,14 @@
 // finds the widget under the pointer, grabs it while the button is held and turns quick
 // presses into double clicks: presses, moves, releases, double clicks (mostly on the
 // writing pad), check-box clicks, window closes and reopens, and now and then a restart
-// of the launcher with everything it opened.
+// of the launcher with everything it opened. The banner's web page goes to a stand-in
+// for the browser; clips play if there is a sound server and are silent otherwise.
 //
-// Built with sanitizers it runs as the soak: no sanitizer report, and resident memory at
-// the end within 1 MB of resident memory after the first 10,000 events. Both figures are
-// taken in the same state: every window closed and opened afresh from the launcher.
+// It fails on a window that does not open from its entry or a banner that opens
+// another page, and when memory at the end is more than 1 MB away from memory after the
+// first 10,000 events, both taken in the same state: every window closed and opened
+// afresh from the launcher. Built with sanitizers (tests/soak/run_soak.sh) it must also
+// end without a sanitizer report.
 //
 //   monkey_test [--events N] [--seed S]    (or TORVAKI_SOAK_EVENTS, TORVAKI_SOAK_SEED)
 #include <QApplication>
@@ -64,6 +67,31 @@ constexpr Entry kEntries[] = {
 };
 
 constexpr std::string_view kPad = "画板1";
+
+enum class Action {
+    PressControl,   // on a random control, released at once or held
+    PressAnywhere,  // at a random point of a window
+    Move,
+    Release,
+    DoubleClick,
+    CheckBoxClick,
+    CloseWindow,
+    PressEntry,  // a launcher entry: opens its window or raises it
+    RestartLauncher,
+};
+struct WeightedAction {
+    Action action;
+    int perThousand;
+};
+constexpr WeightedAction kActions[] = {
+    {Action::PressControl, 280}, {Action::PressAnywhere, 80}, {Action::Move, 300},
+    {Action::Release, 180},      {Action::DoubleClick, 60},   {Action::CheckBoxClick, 50},
+    {Action::CloseWindow, 20},   {Action::PressEntry, 29},    {Action::RestartLauncher, 1},
+};
+
+QString ToQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 
 // Stands in for the desktop's browser: the banner's web page is counted, not opened.
 class BrowserStandIn : public QObject {
@@ -157,7 +185,11 @@ bool Fail(const char* what) {
 
 class Monkey {
 public:
-    Monkey(std::uint64_t seed) : random_(seed) {}
+    explicit Monkey(std::uint64_t seed) : random_(seed) {
+        std::vector<int> weights;
+        for (const WeightedAction& row : kActions) weights.push_back(row.perThousand);
+        actions_ = std::discrete_distribution<int>(weights.begin(), weights.end());
+    }
 
     bool Start() {
         platform_.OpenStartupWindow(WindowId::Launcher);
@@ -172,8 +204,7 @@ public:
             QWidget* window = platform_.Window(entry.window);
             if (!window || !window->isVisible())
                 return Fail("a launcher entry did not open its window");
-            if (window->windowTitle() != QString::fromUtf8(LayoutOf(entry.window).caption.data(),
-                                                           qsizetype(LayoutOf(entry.window).caption.size())))
+            if (window->windowTitle() != ToQString(LayoutOf(entry.window).caption))
                 return Fail("a window opened with the wrong caption");
         }
         return true;
@@ -191,18 +222,16 @@ public:
     }
 
     void Step() {
-        // Weights per thousand.
-        static std::discrete_distribution<int> action{280, 80, 300, 180, 60, 50, 20, 29, 1};
-        switch (action(random_)) {
-        case 0: PressControl(); break;
-        case 1: At(QTest::MousePress, AnyWindow(), {}); break;
-        case 2: Move(); break;
-        case 3: At(QTest::MouseRelease, AnyWindow(), {}); break;
-        case 4: DoubleClick(); break;
-        case 5: ClickCheckBox(); break;
-        case 6: CloseWindow(); break;
-        case 7: PressLauncherEntry(kEntries[Pick(std::size(kEntries))]); break;
-        case 8: RestartLauncher(); break;
+        switch (kActions[std::size_t(actions_(random_))].action) {
+        case Action::PressControl: PressControl(); break;
+        case Action::PressAnywhere: At(QTest::MousePress, AnyWindow(), {}); break;
+        case Action::Move: Move(); break;
+        case Action::Release: At(QTest::MouseRelease, AnyWindow(), {}); break;
+        case Action::DoubleClick: DoubleClick(); break;
+        case Action::CheckBoxClick: ClickCheckBox(); break;
+        case Action::CloseWindow: CloseWindow(); break;
+        case Action::PressEntry: PressLauncherEntry(kEntries[Pick(std::size(kEntries))]); break;
+        case Action::RestartLauncher: RestartLauncher(); break;
         }
         QCoreApplication::processEvents();
         if (++events_ % 64 == 0) Settle();
@@ -210,8 +239,8 @@ public:
 
     bool Finish() {
         if (browser_.opened == 0) return Fail("no banner press reached the web page");
-        if (browser_.last != QUrl(QString::fromUtf8(kWebPageCommandLine.substr(6).data(),
-                                                     qsizetype(kWebPageCommandLine.size() - 6))))
+        constexpr std::string_view kStart = "start ";
+        if (browser_.last != QUrl(ToQString(kWebPageCommandLine.substr(kStart.size()))))
             return Fail("the banner opened another page");
         std::printf("monkey: %ld events, %d launcher restarts, %d web page opens\n", events_,
                     restarts_, browser_.opened);
@@ -223,6 +252,7 @@ public:
 private:
     std::size_t Pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_); }
     int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+    bool Chance(int percent) { return Between(0, 99) < percent; }
 
     // A random open window, the launcher included.
     QWidget* AnyWindow() {
@@ -271,14 +301,14 @@ private:
         const auto controls = LayoutOf(IdOf(window)).controls;
         const QRect area = ControlArea(window, controls[Pick(controls.size())].name);
         At(QTest::MousePress, window, area);
-        if (Pick(2)) At(QTest::MouseRelease, window, area);
+        if (Chance(50)) At(QTest::MouseRelease, window, area);
     }
 
     // Moves with or without the button held; while it is held, mostly over the window
     // pressed (a drag); on the chart half of them over the pad.
     void Move() {
-        QWidget* window = held_ && pressed_ && Pick(4) ? pressed_.data() : AnyWindow();
-        const QRect area = IdOf(window) == WindowId::KanaChart && Pick(2) ? ControlArea(window, kPad)
+        QWidget* window = held_ && pressed_ && Chance(75) ? pressed_.data() : AnyWindow();
+        const QRect area = IdOf(window) == WindowId::KanaChart && Chance(50) ? ControlArea(window, kPad)
                                                                           : QRect();
         if (!window->windowHandle()) return;
         QTest::mouseMove(window->windowHandle(), Inside(window, area));
@@ -286,7 +316,7 @@ private:
 
     void DoubleClick() {
         QWidget* chart = platform_.Window(WindowId::KanaChart);
-        QWidget* window = chart && Pick(5) ? chart : AnyWindow();
+        QWidget* window = chart && Chance(80) ? chart : AnyWindow();
         const QRect area = window == chart ? ControlArea(window, kPad) : QRect();
         At(QTest::MouseDClick, window, area);
     }
@@ -335,6 +365,7 @@ private:
 
     QtPlatform platform_{&LayoutOf};
     std::mt19937_64 random_;
+    std::discrete_distribution<int> actions_;
     BrowserStandIn browser_;
     long events_ = 0;
     int restarts_ = 0;
