@@ -147,6 +147,8 @@ class Bench:
                      "cold start, program (exec → painted), ms": [],
                      "chart window (press → mapped), ms": [],
                      "peak RSS, bare window, MB": [],
+                     "peak RSS, bare window with five CJK labels, MB": [],
+                     "peak RSS, bare window linked with Qt Multimedia, MB": [],
                      "peak RSS, program with six windows, MB": [],
                      "idle CPU from stat ticks, ms": [],
                      "animation CPU from stat ticks, ms": [],
@@ -221,6 +223,8 @@ class Bench:
                            ([self.args.bare_multimedia], "linked with Qt Multimedia")):
             variant, mapped, _, _ = self.cold_start(argv, BARE, self.bare_paint, "bare-variant")
             self.info[f"cold start, bare window {what} (exec → mapped), ms"].append(mapped)
+            time.sleep(0.5)
+            self.info[f"peak RSS, bare window {what}, MB"].append(peak_rss_mb(variant.pid))
             self.sess.stop(variant)
         bare, mapped, painted, _ = self.cold_start([self.args.bare], BARE, self.bare_paint, "bare")
         self.info["cold start, bare window (exec → mapped), ms"].append(mapped)
