@@ -34,10 +34,12 @@ PEAK = round(0.8 * 32767)          # every clip peaks at this level (-1.9 dBFS)
 # at which its loudest sample stays clear of full scale.
 SYNTH_GAINS_DB = (-6, -18, -30)
 KANA_MIN_MS, KANA_MAX_MS = 408, 616
+LEAD_MS = 5                        # silence before the speech of every clip
 KANA_MARGIN_MS = 100               # silence wished for on each side of a kana
 TEST_MARGIN_MS = 60                # silence wished for on each side of a test clip
 TEST_MIN_MARGIN_MS = 15            # the least silence left on each side
 KEEP_BEFORE_MS = 10                # sound kept before the first phoneme's label
+ONSET_LEVEL = 0.01                 # and before the first sample above this part of the peak
 KEEP_AFTER_MS = 40                 # and after the last (the voice's release)
 FADE_IN_MS, FADE_OUT_MS = 8, 20
 DEFAULT_RATE = 0.8                 # a little slower than the voice's habit: clearer
@@ -132,6 +134,10 @@ def fit_rate(synth, text, wished_ms, longest_ms):
 def cut_speech(samples, start_s, end_s):
     first = max(0, round(start_s * RATE_HZ) - ms_to_samples(KEEP_BEFORE_MS))
     last = min(len(samples), round(end_s * RATE_HZ) + ms_to_samples(KEEP_AFTER_MS))
+    # A plosive's closure before its burst is silence too: start just before the sound.
+    peak = max((abs(v) for v in samples[first:last]), default=0.0)
+    onset = next((i for i in range(first, last) if abs(samples[i]) > ONSET_LEVEL * peak), first)
+    first = max(first, onset - ms_to_samples(KEEP_BEFORE_MS))
     speech = samples[first:last]
     fade_in, fade_out = ms_to_samples(FADE_IN_MS), ms_to_samples(FADE_OUT_MS)
     for i in range(min(fade_in, len(speech))):
@@ -142,10 +148,11 @@ def cut_speech(samples, start_s, end_s):
 
 
 def lay_out(speech, total):
-    """Centres the speech in a clip of total samples, silence around it."""
+    """Lays the speech into a clip of total samples, right after a short lead of silence
+    and followed by the rest: a press is heard at once, not after a pause."""
     if len(speech) > total:
         raise RuntimeError("speech of %d samples does not fit in %d" % (len(speech), total))
-    lead = (total - len(speech)) // 2
+    lead = min(ms_to_samples(LEAD_MS), total - len(speech))
     return [0.0] * lead + speech + [0.0] * (total - lead - len(speech))
 
 
