@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The soak under sanitizers, then the WAVE header fuzzer. Builds only the monkey in a tree
 # of its own with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, runs it
-# there (ctest -L soak), then runs tests/fuzz/run_fuzz.sh. When PulseAudio is installed
-# the monkey runs against a private sound server with a null sink, so that the clips it
-# presses really play; without one they are silent, which the program also allows.
+# there (ctest -L soak), then runs tests/fuzz/run_fuzz.sh. By default the clips it
+# presses are silent (no sound server), so that a seed replays the same run exactly; with
+# TORVAKI_SOAK_SOUND=1 and PulseAudio installed it runs against a private sound server
+# with a null sink, so that the clips really play.
 #   tests/soak/run_soak.sh [ASAN_DIR [FUZZ_DIR]]     default build-asan/ and build-fuzz/
-#   TORVAKI_SOAK_EVENTS (100000), TORVAKI_SOAK_SEED, TORVAKI_FUZZ_SECONDS (30)
+#   TORVAKI_SOAK_EVENTS (100000), TORVAKI_SOAK_SEED, TORVAKI_SOAK_SOUND (0),
+#   TORVAKI_FUZZ_SECONDS (30)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 asan=${1:-build-asan}
@@ -15,7 +17,7 @@ cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTORVAKI_SANITIZE=ON -DTORVAKI_BUILD_TOOLS=OFF >/dev/null
 cmake --build "$asan" --target monkey_test -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 # A private sound server, in folders of its own, stopped by its id however this ends.
-if command -v pulseaudio >/dev/null; then
+if [ "${TORVAKI_SOAK_SOUND:-0}" = 1 ] && command -v pulseaudio >/dev/null; then
     audio=$(mktemp -d)
     mkdir -m 700 "$audio/run"
     export XDG_RUNTIME_DIR=$audio/run HOME=$audio XDG_CONFIG_HOME=$audio/config
