@@ -498,6 +498,8 @@ TEST(QtPlatformSoundTest, PlaysWholeClipsOneAtATime) {
     clock.start();
     QTRY_VERIFY_WITH_TIMEOUT(!sound->Feeding(), 3000);
     EXPECT_GT(clock.elapsed(), 200);  // handed over at the pace of playback
+    // Once heard, the output is closed: an open one wakes the program every 20 ms.
+    QTRY_VERIFY_WITH_TIMEOUT(!sound->OutputOpen(), 2000);
     EXPECT_FALSE(platform.PlayWave(bytes.left(50)));
 }
 

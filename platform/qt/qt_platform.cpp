@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMovie>
-#include <QResource>
 #include <QUrl>
 
 #include <cstdlib>
@@ -158,15 +157,8 @@ bool QtPlatform::PlayWave(const QByteArray& waveFile) {
 }
 
 void QtPlatform::PlayClip(SoundClip clip) {
-    const QResource resource(QString::fromStdString(ResourcePath(clip)));
-    if (!resource.isValid()) return;
-    // Built-in resources are stored uncompressed and live for the whole run.
-    const QByteArray bytes =
-        resource.compressionAlgorithm() == QResource::NoCompression
-            ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
-                                      qsizetype(resource.size()))
-            : resource.uncompressedData();
-    PlayWave(bytes);
+    const QByteArray bytes = ResourceBytes(QString::fromStdString(ResourcePath(clip)));
+    if (!bytes.isEmpty()) PlayWave(bytes);
 }
 
 // The program's only command line is "start <address>". The address goes to the

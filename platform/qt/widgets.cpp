@@ -56,16 +56,6 @@ MouseArgs ArgsAt(const QMouseEvent* event, QPoint origin) {
     return {at.x(), at.y(), int(event->modifiers().toInt())};
 }
 
-// Embedded resources are stored uncompressed, so their bytes are used in place.
-QByteArray ResourceBytes(const QString& path) {
-    const QResource resource(path);
-    if (!resource.isValid()) return {};
-    if (resource.compressionAlgorithm() != QResource::NoCompression)
-        return resource.uncompressedData();
-    return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
-                                   qsizetype(resource.size()));
-}
-
 // The logical screen size from a GIF header, or an empty size.
 QSize GifSize(const QByteArray& gif) {
     if (gif.size() < 10 || !gif.startsWith("GIF")) return {};
@@ -107,6 +97,16 @@ QWidget* BuildControl(const ControlContext& context, QWidget* window) {
 }
 
 }  // namespace
+
+// Embedded resources are stored uncompressed, so their bytes are used in place.
+QByteArray ResourceBytes(const QString& path) {
+    const QResource resource(path);
+    if (!resource.isValid()) return {};
+    if (resource.compressionAlgorithm() != QResource::NoCompression)
+        return resource.uncompressedData();
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
+                                   qsizetype(resource.size()));
+}
 
 void ControlContext::Raise(Event event, const MouseArgs& args) const {
     if (const Binding* binding = layout->BindingFor(event)) (*binding)(*platform, window, args);

@@ -103,4 +103,8 @@ inline constexpr int kCanvasPenWidth = 3;
 // Builds a window and its controls; does not show it or raise WindowCreated.
 QWidget* BuildWindow(Platform& platform, const WindowLayout& layout, QWidget* parent);
 
+// The bytes of an embedded resource, in place where it is stored uncompressed; empty
+// when there is no such resource.
+QByteArray ResourceBytes(const QString& path);
+
 }  // namespace torvaki
