@@ -157,6 +157,31 @@ TEST_P(ListeningQtTest, AWindowOpenedAgainStartsWithItsAnswersHidden) {
         EXPECT_EQ(LabelOf(platform, w.id, item.answerLine)->text(), "") << item.answerLine;
 }
 
+// Dark pixels of a widget's own drawing: its text, and its border where it has one.
+int InkOf(QWidget* widget) {
+    const QImage image = widget->grab().toImage();
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += qGray(image.pixel(x, y)) < 160 ? 1 : 0;
+    return ink;
+}
+
+// The hint is drawn whole in its label: a label three times as high shows no more of it.
+TEST_P(ListeningQtTest, HintIsDrawnWholeInsideItsLabel) {
+    const QtWindowCase& w = GetParam();
+    QtPlatform platform(&LayoutOf);
+    platform.OpenWindow(w.id, WindowId::Launcher, false);
+    const bool sentences = w.items.size() == 7;
+    QLabel* hint = LabelOf(platform, w.id, sentences ? "标签8" : "标签17");
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(hint->wordWrap());
+    const int shown = InkOf(hint);
+    EXPECT_GT(shown, 0);
+    hint->resize(hint->width(), hint->height() * 3);
+    EXPECT_EQ(InkOf(hint), shown);
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, ListeningQtTest, ::testing::ValuesIn(kWindows),
                          [](const auto& info) { return std::string(NameOf(info.param.id)); });
 
