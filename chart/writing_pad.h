@@ -22,8 +22,9 @@ struct WritingPad {
 
 // The one pen of the whole run. It belongs to the program, not to a chart window:
 // nothing resets it, so a chart window loaded later goes on from the values the last
-// one left. Only the four handlers below change it (and tests, to start from a known
-// pen).
+// one left. Only the press, move and release handlers below change it (and tests, to
+// start from a known pen); the double-click handler clears the canvas and leaves the pen
+// as it is.
 WritingPad& TheWritingPad();
 
 void OnPadPressed(Platform& platform, const MouseArgs& at);

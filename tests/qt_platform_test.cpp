@@ -477,30 +477,31 @@ TEST(QtPlatformSoundTest, WithoutASoundServerPlayingDoesNothing) {
             platform.PlayClip(SoundClip{"a"});
             platform.PlayClip(SoundClip{"no such clip"});
             QTest::qWait(100);
-            if (platform.Sound() && platform.Sound()->Feeding()) std::exit(4);
+            if (platform.Sound() && platform.Sound()->Playing()) std::exit(4);
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
 }
 
-// With a sound output (skipped without one): the clip is handed over whole, and a new
-// clip takes the place of the one still playing.
-TEST(QtPlatformSoundTest, PlaysWholeClipsOneAtATime) {
+// The platform plays a built-in clip through the program's own output (ctest gives
+// the tests a private sound server), and a second clip takes the place of the first.
+TEST(QtPlatformSoundTest, PlaysBuiltInClipsOneAtATime) {
+    if (qEnvironmentVariableIsEmpty("PULSE_SERVER"))
+        GTEST_SKIP() << "PULSE_SERVER is not set: run through ctest, which starts a private "
+                        "sound server, so that no test plays on the desktop";
     QtPlatform platform(&TestLayouts);
-    const auto half = testing::GoodWave(4000);  // 0.5 s
-    const QByteArray bytes(reinterpret_cast<const char*>(half.data()), qsizetype(half.size()));
-    if (!platform.PlayWave(bytes)) GTEST_SKIP() << "no sound output here";
-    ClipPlayer* sound = platform.Sound();
-    EXPECT_TRUE(sound->Feeding());
+    platform.PlayClip(SoundClip{"hira-sentence-7"});
+    ASSERT_NE(platform.Sound(), nullptr);
+    SoundOutput* sound = platform.Sound();
+    EXPECT_TRUE(sound->Playing());
     QTest::qWait(100);
-    EXPECT_TRUE(platform.PlayWave(bytes));  // replaces the first
+    platform.PlayClip(SoundClip{"a"});  // about half a second
     QElapsedTimer clock;
     clock.start();
-    QTRY_VERIFY_WITH_TIMEOUT(!sound->Feeding(), 3000);
-    EXPECT_GT(clock.elapsed(), 200);  // handed over at the pace of playback
-    // Once heard, the output is closed: an open one wakes the program every 20 ms.
-    QTRY_VERIFY_WITH_TIMEOUT(!sound->OutputOpen(), 2000);
-    EXPECT_FALSE(platform.PlayWave(bytes.left(50)));
+    QTRY_VERIFY_WITH_TIMEOUT(!sound->Playing() && !sound->OutputOpen(), 3000);
+    EXPECT_GT(clock.elapsed(), 350) << "the clip of あ was not played at the pace of playback";
+    EXPECT_LT(clock.elapsed(), 1500) << "the first clip went on after the second";
+    EXPECT_FALSE(platform.PlayWave(QByteArray("RIFF")));
 }
 
 TEST(QtPlatformEndTest, EndProcessClosesEverythingAndExitsWithTheCode) {

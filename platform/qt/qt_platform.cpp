@@ -152,7 +152,7 @@ void QtPlatform::SetProperty(WindowId window, std::string_view control, ControlP
 void QtPlatform::ReleaseText(Text&& text) { Text released = std::move(text); }
 
 bool QtPlatform::PlayWave(const QByteArray& waveFile) {
-    if (!sound_) sound_ = std::make_unique<ClipPlayer>();
+    if (!sound_) sound_ = MakeSoundOutput();
     return sound_->Play(waveFile);
 }
 

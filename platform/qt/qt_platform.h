@@ -1,5 +1,6 @@
-// The Platform interface over Qt 6 Widgets and Multimedia: builds windows from their
-// layouts, reads and writes control properties, plays clips and opens the web page.
+// The Platform interface over Qt 6 Widgets and the system's sound output: builds windows
+// from their layouts, reads and writes control properties, plays clips and opens the web
+// page.
 #pragma once
 
 #include <QMetaObject>
@@ -14,7 +15,7 @@
 
 namespace torvaki {
 
-class ClipPlayer;
+class SoundOutput;
 
 class QtPlatform final : public Platform {
 public:
@@ -46,7 +47,7 @@ public:
     // A control of an open window, or null.
     QWidget* Control(WindowId window, std::string_view control) const;
     // The sound output, made at the first clip; null before.
-    ClipPlayer* Sound() const { return sound_.get(); }
+    SoundOutput* Sound() const { return sound_.get(); }
     // Plays a WAVE file given as bytes, as PlayClip does with a built-in clip.
     bool PlayWave(const QByteArray& waveFile);
 
@@ -57,7 +58,7 @@ private:
     LayoutLookup layouts_;
     std::array<QPointer<QWidget>, kWindowCount> windows_;
     QMetaObject::Connection quitWithStartup_;
-    std::unique_ptr<ClipPlayer> sound_;
+    std::unique_ptr<SoundOutput> sound_;
 };
 
 // The web address in a "start <address>" command line, if it is a valid http or https

@@ -1,50 +1,42 @@
-// Plays recordings: one clip at a time, without blocking the GUI thread. A clip is a
-// complete WAVE file in memory; its header is checked before anything is opened.
+// Plays recordings: one voice, never blocking the GUI thread. A clip is a complete WAVE
+// file in memory; its header is checked before anything is opened. A new clip cuts the
+// one still playing. Once a clip has been heard its output is closed, so that nothing
+// wakes while nothing plays.
+//
+// Two outputs stand behind this interface: one on PulseAudio's client library (Linux,
+// where PipeWire desktops speak the same protocol), which connects again after the sound
+// server restarts, and one on Qt Multimedia for the other systems. The build picks one
+// for the program (MakeSoundOutput); the tests run both.
 #pragma once
 
-#include <QAudioDevice>
-#include <QAudioFormat>
 #include <QByteArray>
-#include <QObject>
-#include <QTimer>
 
 #include <memory>
 
-class QAudioSink;
-class QIODevice;
-
 namespace torvaki {
 
-class ClipPlayer final : public QObject {
-    Q_OBJECT
+class SoundOutput {
 public:
-    explicit ClipPlayer(QObject* parent = nullptr);
-    ~ClipPlayer() override;
+    virtual ~SoundOutput() = default;
 
-    // Stops the clip still playing, if any, and starts this one. False, with nothing
-    // changed, for a malformed file; false too when there is no sound output.
-    bool Play(const QByteArray& waveFile);
-    void Stop();
-
-    // True while the clip is still being handed to the sound output.
-    bool Feeding() const { return feeder_.isActive(); }
-    // True while the sound output is open: from a clip's start until shortly after it
-    // has been heard.
-    bool OutputOpen() const { return output_ != nullptr; }
-
-private:
-    void Feed();
-    bool Open(const QAudioDevice& device, const QAudioFormat& format);
-    void Rest();
-
-    QByteArray file_;
-    qsizetype next_ = 0;  // next byte of file_ to hand over
-    qsizetype end_ = 0;
-    std::unique_ptr<QAudioSink> sink_;
-    QAudioDevice device_;
-    QIODevice* output_ = nullptr;  // push-mode input of sink_, owned by it
-    QTimer feeder_;
-    QTimer rest_;  // stops the output once the clip has left it
+    // Cuts the clip still playing, if any, and starts this one. False, with nothing
+    // changed, for a malformed file; false too when it is known at once that there is
+    // no sound output. Returns before the clip is heard.
+    virtual bool Play(const QByteArray& waveFile) = 0;
+    // True from a clip's start until it has been heard (or cut, or lost).
+    virtual bool Playing() const = 0;
+    // True while an output stream is open; false once the last clip has been heard.
+    virtual bool OutputOpen() const = 0;
 };
+
+// The output the program uses on this system.
+std::unique_ptr<SoundOutput> MakeSoundOutput();
+
+#if TORVAKI_HAS_PULSE_OUTPUT
+std::unique_ptr<SoundOutput> MakePulseOutput();
+#endif
+#if TORVAKI_HAS_QT_AUDIO_OUTPUT
+std::unique_ptr<SoundOutput> MakeQtAudioOutput();
+#endif
 
 }  // namespace torvaki

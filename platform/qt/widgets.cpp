@@ -87,6 +87,9 @@ QWidget* BuildControl(const ControlContext& context, QWidget* window) {
     case ControlKind::Canvas: widget = frame = new CanvasControl(context, window); break;
     }
     widget->setObjectName(ToQString(control.name));
+    // The program is used with the mouse alone: no control takes the keyboard focus, so
+    // no key reaches a control (Space would otherwise toggle a focused check box).
+    widget->setFocusPolicy(Qt::NoFocus);
     widget->setGeometry(control.left, control.top, control.width, control.height);
     widget->setFont(ToQFont(control.font));
     ApplyColors(widget, control);
@@ -178,6 +181,8 @@ PictureBoxControl::PictureBoxControl(const ControlContext& context, QWidget* par
     : QLabel(parent), context_(context), movie_(new QMovie(this)) {
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignCenter);
+    // Every picture is a GIF: read it as one rather than asking each image plugin.
+    movie_->setFormat("gif");
     // Stroke animations loop many times: decode each frame once.
     movie_->setCacheMode(QMovie::CacheAll);
     setMovie(movie_);

@@ -1,0 +1,204 @@
+// Both sound outputs, against the sound server the tests are given (PULSE_SERVER, a
+// private null sink in ctest): malformed files refused, a clip heard whole at the pace
+// of playback and its output closed after, one voice, no wake-ups while idle, and no
+// crash, hang or stream of log lines without a server.
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "platform/qt/sound.h"
+#include "wave_builder.h"
+
+namespace torvaki {
+namespace {
+
+using testing::Bytes;
+
+struct OutputCase {
+    const char* name;
+    std::function<std::unique_ptr<SoundOutput>()> make;
+};
+
+QByteArray ToQByteArray(const Bytes& bytes) {
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+// A 16-bit mono clip at 8000 Hz of the given length.
+QByteArray ClipOf(int milliseconds) { return ToQByteArray(testing::GoodWave(8 * std::size_t(milliseconds))); }
+
+// Streams the sound server holds for this process's outputs, as its own tools see them.
+int ServerStreams() {
+    QProcess pactl;
+    pactl.start("pactl", {"list", "short", "sink-inputs"});
+    if (!pactl.waitForFinished(3000) || pactl.exitCode() != 0) return -1;
+    return int(pactl.readAllStandardOutput().count('\n'));
+}
+
+// Context switches of every thread of this process so far: each is a wake-up.
+long ContextSwitches() {
+    long total = 0;
+    const QDir tasks("/proc/self/task");
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks.filePath(task + "/status"));
+        if (!status.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:") ||
+                line.startsWith("nonvoluntary_ctxt_switches:"))
+                total += line.mid(line.indexOf(':') + 1).trimmed().toLong();
+    }
+    return total;
+}
+
+// Waits, running the event loop, until the output has played everything and closed.
+qint64 MillisecondsUntilSilent(SoundOutput& output, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while ((output.Playing() || output.OutputOpen()) && clock.elapsed() < timeoutMs)
+        QTest::qWait(5);
+    return clock.elapsed();
+}
+
+class SoundOutputTest : public ::testing::TestWithParam<OutputCase> {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("PULSE_SERVER"))
+            GTEST_SKIP() << "PULSE_SERVER is not set: run through ctest, which starts a "
+                            "private sound server, so that no test plays on the desktop";
+        output_ = GetParam().make();
+    }
+
+    // The server the tests were given must be there: a test that finds none fails.
+    void PlayOrFail(const QByteArray& clip) {
+        ASSERT_TRUE(output_->Play(clip)) << "no sound output at " << qgetenv("PULSE_SERVER").constData();
+    }
+
+    std::unique_ptr<SoundOutput> output_;
+};
+
+TEST_P(SoundOutputTest, RefusesMalformedFilesBeforeOpeningAnything) {
+    using namespace testing;
+    const struct {
+        const char* what;
+        QByteArray file;
+    } rows[] = {
+        {"empty", {}},
+        {"cut inside the header", ClipOf(100).left(30)},
+        {"not RIFF", ToQByteArray(Riff({FmtChunk(), DataChunk(800)}, "RIFX"))},
+        {"compressed", ToQByteArray(Riff({FmtChunk(1, 8000, 16, 2), DataChunk(800)}))},
+        {"no data chunk", ToQByteArray(Riff({FmtChunk()}))},
+        {"data past the end", ClipOf(100).left(60)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_FALSE(output_->Play(row.file));
+        EXPECT_FALSE(output_->Playing());
+        EXPECT_FALSE(output_->OutputOpen());
+    }
+}
+
+// Heard at the pace of playback, not thrown away at once; closed once heard, so that an
+// idle program holds no stream.
+TEST_P(SoundOutputTest, PlaysAClipWholeThenClosesItsOutput) {
+    PlayOrFail(ClipOf(500));
+    EXPECT_TRUE(output_->Playing());
+    const qint64 heard = MillisecondsUntilSilent(*output_, 3000);
+    EXPECT_GE(heard, 450) << "the clip ended before it could have been heard";
+    EXPECT_LT(heard, 1500) << "the output stayed open after the clip";
+    EXPECT_FALSE(output_->OutputOpen());
+    QTest::qWait(100);
+    EXPECT_EQ(ServerStreams(), 0) << "the server still holds a stream";
+}
+
+TEST_P(SoundOutputTest, ANewClipCutsTheOneStillPlaying) {
+    PlayOrFail(ClipOf(2000));
+    QTest::qWait(200);
+    QElapsedTimer clock;
+    clock.start();
+    PlayOrFail(ClipOf(500));
+    QTest::qWait(150);
+    EXPECT_EQ(ServerStreams(), 1) << "two clips at once";
+    const qint64 heard = clock.elapsed() + MillisecondsUntilSilent(*output_, 4000);
+    EXPECT_GE(heard, 450);
+    EXPECT_LT(heard, 1500) << "the first clip went on after the second had started";
+}
+
+// Many presses in quick succession, as a learner sweeping over a row of cells: every
+// clip but the last is cut; nothing piles up on the server.
+TEST_P(SoundOutputTest, QuickPressesLeaveOneClip) {
+    for (int i = 0; i < 40; ++i) {
+        PlayOrFail(ClipOf(300 + 10 * i));
+        QTest::qWait(i % 3);
+    }
+    QTest::qWait(150);
+    EXPECT_LE(ServerStreams(), 1);
+    MillisecondsUntilSilent(*output_, 4000);
+    EXPECT_FALSE(output_->Playing());
+    QTest::qWait(100);
+    EXPECT_EQ(ServerStreams(), 0);
+}
+
+// Once a clip has been heard the program sleeps: no thread of the output wakes.
+TEST_P(SoundOutputTest, DoesNotWakeWhileIdle) {
+    PlayOrFail(ClipOf(300));
+    MillisecondsUntilSilent(*output_, 3000);
+    QTest::qWait(300);  // whatever closing the stream still brings in
+    const long before = ContextSwitches();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_LE(ContextSwitches() - before, 2) << "threads woke while nothing played";
+}
+
+// Without a server: no crash, no hang, each press returns at once, and the output says
+// so once in the log, not at every press.
+TEST_P(SoundOutputTest, WithoutAServerStaysQuietAndResponsive) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const OutputCase& output = GetParam();
+    EXPECT_EXIT(
+        {
+            alarm(20);  // a hang fails the test instead of stalling it
+            qputenv("PULSE_SERVER", "unix:/nonexistent/torvaki-no-sound");
+            static int soundLines = 0;
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+                if (text.startsWith("sound:")) ++soundLines;
+            });
+            auto sound = output.make();
+            for (int i = 0; i < 5; ++i) {
+                QElapsedTimer clock;
+                clock.start();
+                sound->Play(ClipOf(500));
+                if (clock.elapsed() > 100) std::exit(2);
+                QTest::qWait(50);
+            }
+            if (MillisecondsUntilSilent(*sound, 2000) >= 2000) std::exit(3);
+            std::exit(soundLines <= 1 ? 0 : 4);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+std::vector<OutputCase> Outputs() {
+    std::vector<OutputCase> outputs;
+#if TORVAKI_HAS_PULSE_OUTPUT
+    outputs.push_back({"pulse", &MakePulseOutput});
+#endif
+#if TORVAKI_HAS_QT_AUDIO_OUTPUT
+    outputs.push_back({"qt", &MakeQtAudioOutput});
+#endif
+    return outputs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, SoundOutputTest, ::testing::ValuesIn(Outputs()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace torvaki
