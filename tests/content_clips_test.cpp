@@ -219,16 +219,73 @@ TEST(Clips, ManifestAndEmbeddedSetHoldTheseClipsOnly) {
   EXPECT_FALSE(embedded.contains(QStringLiteral("wo.wav"))) << "を plays the clip of お";
 }
 
-// Reruns the generator and compares everything it writes with what is committed.
-TEST(Clips, GeneratorReproducesThemByteForByte) {
+// The voice and the programs that the tools in tools/recordings need; empty where one is missing.
+struct Synthesis {
+  QString python;
+  QString voice;
+};
+
+Synthesis findSynthesis() {
   QString voice = qEnvironmentVariable("TORVAKI_VOICE");
   if (voice.isEmpty()) voice = QStringLiteral(TORVAKI_SOURCE_DIR "/../shared/sources/voice/mei_normal.htsvoice");
   const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
   if (!QFile::exists(voice) || python.isEmpty() ||
       QStandardPaths::findExecutable(QStringLiteral("open_jtalk")).isEmpty() ||
       QStandardPaths::findExecutable(QStringLiteral("sox")).isEmpty())
-    GTEST_SKIP() << "needs python3, open_jtalk, sox and the voice " << voice.toStdString()
-                 << " (or TORVAKI_VOICE) to rerun tools/recordings/make_recordings.py";
+    return {};
+  return {python, voice};
+}
+
+#define SKIP_WITHOUT_SYNTHESIS(s)                                                            \
+  if ((s).python.isEmpty())                                                                 \
+  GTEST_SKIP() << "needs python3, open_jtalk, sox and the voice " TORVAKI_SOURCE_DIR       \
+                  "/../shared/sources/voice/mei_normal.htsvoice (or TORVAKI_VOICE)"
+
+// Open JTalk's phonemes heard as frication before the vowel: fricatives and affricates.
+bool opensWithFrication(const ClipRow& row) {
+  const std::string first = std::string(row.phonemes).substr(0, std::string(row.phonemes).find(' '));
+  for (const char* f : {"s", "sh", "z", "j", "h", "hy", "f", "ch", "ts"})
+    if (first == f) return true;
+  return false;
+}
+
+// A weak /s/ or /h/ starts far below the level at which the vowel sounds, so a clip cut
+// at a level begins inside it, and す is heard nearer う. The measuring tool speaks each such
+// text again, whole, and counts the frication (above 1 kHz, 5 ms frames louder than 50 dB
+// under the loudest) before the vowel, in that rendition and in the committed clip.
+TEST(Clips, KeepTheWholeFricationTheyOpenWith) {
+  const Synthesis synthesis = findSynthesis();
+  SKIP_WITHOUT_SYNTHESIS(synthesis);
+  QProcess tool;
+  tool.start(synthesis.python, {QStringLiteral(TORVAKI_SOURCE_DIR "/tools/recordings/measure_frication.py"),
+                                QStringLiteral("--voice"), synthesis.voice, QStringLiteral("--clips"),
+                                QStringLiteral(TORVAKI_SOURCE_DIR "/content/clips")});
+  ASSERT_TRUE(tool.waitForFinished(5 * 60 * 1000)) << "measure_frication.py did not finish";
+  ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+
+  std::map<std::string, std::pair<int, int>> measured;  // name -> (rendition ms, clip ms)
+  const QStringList lines = QString::fromUtf8(tool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  for (qsizetype i = 1; i < lines.size(); ++i) {  // line 0 names the columns
+    const QStringList cells = lines[i].split(u'\t');
+    ASSERT_EQ(cells.size(), 5) << lines[i].toStdString();
+    measured[cells[0].toStdString()] = {cells[2].toInt(), cells[3].toInt()};
+  }
+  for (const ClipRow& row : kClips) {
+    if (!opensWithFrication(row)) continue;
+    const auto found = measured.find(row.name);
+    ASSERT_NE(found, measured.end()) << row.name << " was not measured";
+    const auto [whole, kept] = found->second;
+    EXPECT_GE(whole, 40) << row.name << ": the voice makes too little frication to judge";
+    EXPECT_GE(4 * kept, 3 * whole) << row.name << " keeps " << kept << " ms of the " << whole
+                                   << " ms of frication the voice makes before its vowel";
+  }
+}
+
+// Reruns the generator and compares everything it writes with what is committed.
+TEST(Clips, GeneratorReproducesThemByteForByte) {
+  const Synthesis synthesis = findSynthesis();
+  SKIP_WITHOUT_SYNTHESIS(synthesis);
+  const QString &python = synthesis.python, &voice = synthesis.voice;
 
   QTemporaryDir out;
   ASSERT_TRUE(out.isValid());

@@ -2,7 +2,7 @@
 """Makes every recording the program plays: 45 kana clips and 30 listening-test clips.
 
 Open JTalk speaks each text with an HTS voice; sox resamples to 8000 Hz; this script
-trims the synthesizer's silence, fades the speech in and out, lays it into a clip of the
+trims the synthesizer's silence by its own phoneme timing, fades the speech in and out, lays it into a clip of the
 required length, peak-normalises it and writes a plain PCM WAVE file (only the 'fmt ' and
 'data' chunks). It also writes phonemes.tsv: for every clip the text fed to the
 synthesizer, the phonemes it produced (from its label output) and the speaking rate.
@@ -38,10 +38,11 @@ LEAD_MS = 5                        # silence before the speech of every clip
 KANA_MARGIN_MS = 100               # silence wished for on each side of a kana
 TEST_MARGIN_MS = 60                # silence wished for on each side of a test clip
 TEST_MIN_MARGIN_MS = 15            # the least silence left on each side
-KEEP_BEFORE_MS = 10                # sound kept before the first phoneme's label
-ONSET_LEVEL = 0.01                 # and before the first sample above this part of the peak
-KEEP_AFTER_MS = 40                 # and after the last (the voice's release)
-FADE_IN_MS, FADE_OUT_MS = 8, 20
+KEEP_BEFORE_MS = 5                 # kept before the first phoneme sounds
+KEEP_AFTER_MS = 40                 # and after the last one ends (the voice's release)
+FADE_IN_MS, FADE_OUT_MS = 5, 20    # the fade-in ends inside what is kept before the sound
+# Open JTalk's vowels (capitals devoiced): these sound from the first state of their model.
+VOWELS = set("aiueoAIUEO")
 DEFAULT_RATE = 0.8                 # a little slower than the voice's habit: clearer
 RATE_MIN, RATE_MAX = 0.8, 1.6
 
@@ -59,7 +60,8 @@ class Synthesizer:
         self.work_dir = work_dir
 
     def speak(self, text, rate, gain_db=SYNTH_GAINS_DB[0]):
-        """Returns (phonemes, first speech second, last speech second, path of 48 kHz wav)."""
+        """Returns the labels (start s, end s, phoneme, first state's end s) of the
+        speech, without the pauses around it, and the path of the 48 kHz wav."""
         wav = os.path.join(self.work_dir, "speech.wav")
         trace = os.path.join(self.work_dir, "speech.trace")
         subprocess.run(
@@ -72,20 +74,20 @@ class Synthesizer:
         speech = [lab for lab in labels if lab[2] != "sil"]
         if not speech:
             raise RuntimeError("no speech for %r" % text)
-        phonemes = " ".join(lab[2] for lab in speech)
-        return phonemes, speech[0][0], speech[-1][1], wav
+        return speech, wav
 
     def speech_ms(self, text, rate):
-        _, start, end, _ = self.speak(text, rate)
-        return (end - start) * 1000
+        """How long the speech that a clip keeps lasts, from its first sound."""
+        speech, _ = self.speak(text, rate)
+        return (speech[-1][1] - sound_start(speech[0])) * 1000
 
     def speak_unclipped(self, text, rate):
         """Like speak, but with the 8000 Hz samples (full scale = 1.0) in place of the path."""
         for gain in SYNTH_GAINS_DB:
-            phonemes, start, end, wav = self.speak(text, rate, gain)
+            speech, wav = self.speak(text, rate, gain)
             samples = self.resampled(wav)
             if max(abs(v) for v in samples) < 0.95:
-                return phonemes, start, end, samples
+                return speech, samples
         raise RuntimeError("%r clips even at %d dB" % (text, SYNTH_GAINS_DB[-1]))
 
     def resampled(self, wav):
@@ -102,14 +104,29 @@ class Synthesizer:
 
 
 def read_labels(trace):
-    """(start s, end s, phoneme) of each label of the trace's "[Output label]" section."""
+    """(start s, end s, phoneme, end s of its first state) of each label of the trace's
+    "[Output label]" section; the states' lengths come from its "[Generated sequence]"."""
     lines = trace.split("[Output label]\n", 1)[1].split("\n\n", 1)[0].splitlines()
+    frame_s = float(trace.split("Frame period", 1)[1].split("\n", 2)[1].split("(msec)")[0]) / 1000
+    models = trace.split("[Generated sequence]", 1)[1].split("HMM[")[1:]
+    if len(models) != len(lines):
+        raise RuntimeError("%d labels but %d models in the trace" % (len(lines), len(models)))
     labels = []
-    for line in lines:
+    for line, model in zip(lines, models):
         start, end, context = line.split(" ", 2)
         phoneme = context.split("-", 1)[1].split("+", 1)[0]
-        labels.append((int(start) / 1e7, int(end) / 1e7, phoneme))
+        first_state = int(model.split("Length", 1)[1].split("->", 1)[1].split("(frames)")[0])
+        labels.append((int(start) / 1e7, int(end) / 1e7, phoneme, int(start) / 1e7 + first_state * frame_s))
     return labels
+
+
+def sound_start(label):
+    """When the phoneme of the label, coming out of a pause, starts to sound. The first of
+    the five states of a consonant's model carries the voice in from the silence (for a
+    stop, its closure) and is itself silent; a fricative's frication builds up from the
+    second state on, however faint. A vowel sounds from its first state."""
+    start, _, phoneme, first_state_end = label
+    return start if phoneme in VOWELS else first_state_end
 
 
 def fit_rate(synth, text, wished_ms, longest_ms):
@@ -131,13 +148,14 @@ def fit_rate(synth, text, wished_ms, longest_ms):
     return min(fitting, key=lambda r: (abs(fitting[r] - wished_ms), r))
 
 
-def cut_speech(samples, start_s, end_s):
-    first = max(0, round(start_s * RATE_HZ) - ms_to_samples(KEEP_BEFORE_MS))
-    last = min(len(samples), round(end_s * RATE_HZ) + ms_to_samples(KEEP_AFTER_MS))
-    # A plosive's closure before its burst is silence too: start just before the sound.
-    peak = max((abs(v) for v in samples[first:last]), default=0.0)
-    onset = next((i for i in range(first, last) if abs(samples[i]) > ONSET_LEVEL * peak), first)
-    first = max(first, onset - ms_to_samples(KEEP_BEFORE_MS))
+def phonemes_of(labels):
+    return " ".join(lab[2] for lab in labels)
+
+
+def cut_speech(samples, labels):
+    # Timing, not level: a level that finds the start of a vowel lies inside a weak /s/.
+    first = max(0, round(sound_start(labels[0]) * RATE_HZ) - ms_to_samples(KEEP_BEFORE_MS))
+    last = min(len(samples), round(labels[-1][1] * RATE_HZ) + ms_to_samples(KEEP_AFTER_MS))
     speech = samples[first:last]
     fade_in, fade_out = ms_to_samples(FADE_IN_MS), ms_to_samples(FADE_OUT_MS)
     for i in range(min(fade_in, len(speech))):
@@ -177,8 +195,8 @@ def _swapped(pcm):
 
 
 def make_kana(synth, text, rate):
-    phonemes, start, end, samples = synth.speak_unclipped(text, rate)
-    speech = cut_speech(samples, start, end)
+    labels, samples = synth.speak_unclipped(text, rate)
+    phonemes, speech = phonemes_of(labels), cut_speech(samples, labels)
     total = len(speech) + 2 * ms_to_samples(KANA_MARGIN_MS)
     total = min(max(total, ms_to_samples(KANA_MIN_MS)), ms_to_samples(KANA_MAX_MS))
     return phonemes, lay_out(speech, total)
@@ -190,8 +208,8 @@ def make_test_clip(synth, text, ms):
     wished = ms - 2 * TEST_MARGIN_MS - kept_ms
     longest = ms - 2 * TEST_MIN_MARGIN_MS - kept_ms
     rate = fit_rate(synth, text, wished, longest)
-    phonemes, start, end, samples = synth.speak_unclipped(text, rate)
-    speech = cut_speech(samples, start, end)
+    labels, samples = synth.speak_unclipped(text, rate)
+    phonemes, speech = phonemes_of(labels), cut_speech(samples, labels)
     return phonemes, rate, lay_out(speech, total)
 
 
