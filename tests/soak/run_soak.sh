@@ -1,42 +1,51 @@
 #!/usr/bin/env bash
 # The soak under sanitizers, then the WAVE header fuzzer. Builds only the monkey in a tree
-# of its own with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, runs it
-# there (ctest -L soak), then runs tests/fuzz/run_fuzz.sh. By default the clips it
-# presses are silent (no sound server), so that a seed replays the same run exactly; with
-# TORVAKI_SOAK_SOUND=1 and PulseAudio installed it runs against a private sound server
-# with a null sink, so that the clips really play.
+# of its own with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer and runs
+# it there (ctest -L soak, side by side): once silent, with PULSE_SERVER naming a socket
+# that does not exist, so that a seed replays the same run exactly, and once per seed of
+# TORVAKI_SOAK_SOUND_SEEDS (1 2 3) against a private PulseAudio with a null sink that the
+# tests start and stop themselves (tests/sound_server.sh), so that the clips really play.
+# The desktop's own sound server is never used: the verdict is the same everywhere.
+# Then it runs tests/fuzz/run_fuzz.sh.
 #   tests/soak/run_soak.sh [ASAN_DIR [FUZZ_DIR]]     default build-asan/ and build-fuzz/
-#   TORVAKI_SOAK_EVENTS (100000), TORVAKI_SOAK_SEED, TORVAKI_SOAK_SOUND (0),
-#   TORVAKI_FUZZ_SECONDS (30)
+#   TORVAKI_SOAK_EVENTS (100000), TORVAKI_SOAK_SEED (the silent run's), TORVAKI_FUZZ_SECONDS (30)
+# Replay one run: build-asan/tests/soak/monkey_test --seed S [--events N]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 asan=${1:-build-asan}
 fuzz=${2:-build-fuzz}
 
+for tool in pulseaudio parec pactl; do
+    command -v "$tool" >/dev/null || {
+        echo "soak: '$tool' is missing; the soak plays into a private PulseAudio" \
+             "(Debian packages: pulseaudio pulseaudio-utils; ./dev test installs them)" >&2
+        exit 1
+    }
+done
+
+phase_start=$SECONDS
+phase() {  # phase NAME: the time since the previous phase ended
+    echo "soak: $1 took $((SECONDS - phase_start)) s"
+    phase_start=$SECONDS
+}
+
 cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTORVAKI_SANITIZE=ON -DTORVAKI_BUILD_TOOLS=OFF >/dev/null
+    -DTORVAKI_SANITIZE=ON -DTORVAKI_BUILD_TESTS=ON -DTORVAKI_BUILD_TOOLS=OFF >/dev/null
 cmake --build "$asan" --target monkey_test -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
-# A private sound server, in folders of its own, stopped by its id however this ends.
-if [ "${TORVAKI_SOAK_SOUND:-0}" = 1 ] && command -v pulseaudio >/dev/null; then
-    audio=$(mktemp -d)
-    mkdir -m 700 "$audio/run"
-    export XDG_RUNTIME_DIR=$audio/run HOME=$audio XDG_CONFIG_HOME=$audio/config
-    pulseaudio -n --daemonize=no --exit-idle-time=-1 --realtime=no --high-priority=no \
-        --load="module-native-protocol-unix auth-anonymous=1" \
-        --load="module-null-sink sink_name=soak rate=48000 channels=2" >"$audio/pulse.log" 2>&1 &
-    pulse=$!
-    trap 'kill "$pulse" 2>/dev/null; wait "$pulse" 2>/dev/null; rm -rf "$audio"' EXIT
-    for _ in $(seq 50); do [ -S "$audio/run/pulse/native" ] && break; sleep 0.1; done
-    [ -S "$audio/run/pulse/native" ] && echo "soak: sound server with a null sink" ||
-        echo "soak: no sound server started (see $audio/pulse.log); clips stay silent"
-fi
+phase "building the monkey with sanitizers"
 
 log=$asan/soak.log
-if ! ctest --test-dir "$asan" -L soak -V >"$log" 2>&1; then
+runs=$(ctest --test-dir "$asan" -N -L soak | grep -c 'soak_monkey' || true)
+echo "soak: $runs monkey runs side by side, ${TORVAKI_SOAK_EVENTS:-100000} events each" \
+     "(log: $log)"
+if ! ctest --test-dir "$asan" -L soak -V -j"$((runs + 1))" --no-tests=error >"$log" 2>&1; then
     tail -n 150 "$log"
+    grep -E '^ *[0-9]+/[0-9]+ Test +#' "$log" || true
     echo "soak failed (full log: $log)" >&2
     exit 1
 fi
-grep -E '^[0-9]+: monkey' "$log"
+grep -E '^[0-9]+: (monkey|sound server)|^ *[0-9]+/[0-9]+ Test +#' "$log"
+phase "the monkey runs"
 
 tests/fuzz/run_fuzz.sh "$fuzz"
+phase "the WAVE fuzzer"
