@@ -127,6 +127,26 @@ TEST_F(ChartOnQt, AnimationSwitchStopsAndStartsTheMovieAtOnce) {
     EXPECT_EQ(LineText("标签1"), QStringLiteral("阿的草书体的略形  偏旁阝"));
 }
 
+// The program is used with the mouse alone: a click leaves no control with the keyboard
+// focus, so keys that would toggle a focused check box or move the focus change nothing.
+TEST_F(ChartOnQt, KeysChangeNothing) {
+    QWidget* window = platform_->Window(kChart);
+    QApplication::setActiveWindow(window);
+    Click("选择框2");
+    Click("选择框2");
+    Click("选择框1");
+    Click("选择框1");
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Tab, Qt::Key_Space, Qt::Key_Backtab, Qt::Key_Space,
+                        Qt::Key_Return}) {
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(!focus || focus == window) << focus->objectName().toStdString() << " has the focus";
+        QTest::keyClick(focus ? focus : window, key);
+    }
+    EXPECT_TRUE(Control<QCheckBox>("选择框1")->isChecked());
+    EXPECT_TRUE(Control<QCheckBox>("选择框2")->isChecked());
+    EXPECT_EQ(Movie()->state(), QMovie::Running);
+}
+
 TEST_F(ChartOnQt, PadKeepsPenColouredStrokesUntilADoubleClick) {
     const QImage blank = Pad()->Image();
     ASSERT_EQ(PenPixels(blank), 0);

@@ -5,7 +5,8 @@
 // Each clip is a stream of its own: the whole clip is written as soon as the stream is
 // ready, then drained, and the stream is closed once drained, so that an idle program
 // holds only a quiet connection. A new clip closes the stream still playing, which cuts
-// it at once: one voice.
+// it at once: one voice. A stream that the server is still making is not closed but
+// given the newest clip, so that presses quicker than the server never pile up streams.
 //
 // The connection is made at the first clip, not at start-up. When the server goes away
 // the connection is dropped; the next clip connects again, so sound comes back with the
@@ -43,6 +44,15 @@ std::optional<pa_sample_format_t> SampleFormatOf(int bitsPerSample) {
     case 32: return PA_SAMPLE_S32LE;
     }
     return std::nullopt;
+}
+
+pa_sample_spec SpecOf(const WaveFormat& format) {
+    return {*SampleFormatOf(format.bitsPerSample), std::uint32_t(format.sampleRate),
+            std::uint8_t(format.channels)};
+}
+
+bool operator==(const pa_sample_spec& a, const pa_sample_spec& b) {
+    return pa_sample_spec_equal(&a, &b) != 0;
 }
 
 // Holds the main loop's lock for a scope.
@@ -121,6 +131,13 @@ bool PulseOutput::Play(const QByteArray& waveFile) {
         }
     }
     LoopLock lock(loop_);
+    // A stream the server is still making takes the newest clip when it is ready, so
+    // that quick presses never have more than one stream in the making.
+    if (stream_ && pa_stream_get_state(stream_) == PA_STREAM_CREATING &&
+        SpecOf(wave->format) == *pa_stream_get_sample_spec(stream_)) {
+        pending_ = Clip{waveFile, *wave, Clock::now()};
+        return true;
+    }
     CloseStream();
     pending_ = Clip{waveFile, *wave, Clock::now()};
     const pa_context_state_t state = context_ ? pa_context_get_state(context_) : PA_CONTEXT_FAILED;
@@ -180,9 +197,7 @@ void PulseOutput::DropConnection() {
 
 void PulseOutput::OpenStream() {
     if (Clock::now() - pending_->asked > kLatestStart) return pending_.reset();
-    const WaveFormat& format = pending_->wave.format;
-    const pa_sample_spec spec{*SampleFormatOf(format.bitsPerSample), std::uint32_t(format.sampleRate),
-                              std::uint8_t(format.channels)};
+    const pa_sample_spec spec = SpecOf(pending_->wave.format);
     if (!pa_sample_spec_valid(&spec)) return pending_.reset();
     stream_ = pa_stream_new(context_, "Torvaki clip", &spec, nullptr);
     if (!stream_) return pending_.reset();

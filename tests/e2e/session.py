@@ -284,10 +284,10 @@ class Session:
         wait_until("the monitor recording to flow",
                    lambda: os.path.getsize(self.monitor_raw) > MONITOR_RATE // 10, 5)
 
-    def start_program(self, audio=True, name="torvaki"):
+    def start_program(self, audio=True, name="torvaki", args=()):
         env = self.env(audio)
         env["QT_QPA_PLATFORM"] = "xcb"
-        self.program = self.spawn(name, [self.program_path], env=env)
+        self.program = self.spawn(name, [self.program_path, *args], env=env)
         return self.program
 
     def kill_pulse(self):

@@ -180,9 +180,9 @@ class Test:
 
     # The program ---------------------------------------------------------------------
 
-    def start_program(self, audio=True):
+    def start_program(self, audio=True, args=()):
         s = self.session
-        s.start_program(audio)
+        s.start_program(audio, args=args)
         wid = s.wait_new_window(LAUNCHER_CAPTION, timeout=20)
         self.check(s.program_alive(), "the program runs")
         return Window(s, wid)
@@ -293,7 +293,11 @@ class Test:
 
 def test_launcher(t):
     s = t.session
-    launcher = t.start_program()
+    # The program takes no command line: the toolkit's own options must change nothing.
+    red = os.path.join(t.shots_dir, "red.qss")
+    with open(red, "w") as sheet:
+        sheet.write("* { background: rgb(255, 0, 0); color: rgb(255, 0, 0); }\n")
+    launcher = t.start_program(args=["-stylesheet", red, "-reverse"])
     picture = launcher.shot("launcher")
     colour_checks(t, picture, [("the launcher's background", (107, 80), (244, 250, 255)),
                                ("an entry label's background", (110, 4), (244, 250, 255))])
@@ -525,6 +529,9 @@ def test_no_audio(t):
     window.shot("no-audio-test")
     t.check(s.program_alive(), "the program runs on without a sound server")
     t.end_program(launcher)
+    with open(os.path.join(t.shots_dir, "torvaki.log"), errors="replace") as log:
+        said = [line for line in log if line.startswith("sound:")]
+    t.check(len(said) <= 1, f"the missing server is logged once at most ({len(said)} lines)")
 
 
 def test_kill_server(t):
@@ -556,14 +563,18 @@ def test_kill_server(t):
     chart.shot("kill-server-chart")
     t.check(s.program_alive(), "the program goes on")
 
-    # Whether sound comes back with a new server is the toolkit's matter: measured only.
+    # A new server on the same socket: the next press connects again and plays whole.
     s.start_pulse()
+    up = time.monotonic()
     time.sleep(0.5)
     mark = s.monitor_mark()
     chart.press(CELL_KA)
-    ncc = t.heard(mark, "ka", "press on か after the server came back", required=False)
-    t.measure("after a new sound server started, the program plays again" if ncc > 0.9 else
-              "after a new sound server started, the program stays silent until restarted")
+    t.check(time.monotonic() - up < 5, "the press came within 5 s of the new server")
+    t.heard(mark, "ka", "press on か after the server came back")
+    s.xdo("windowactivate", "--sync", window.wid)
+    mark = s.monitor_mark()
+    window.press(clip_line(7, 424))
+    t.heard(mark, "hira-sentence-7", "and a test line after it")
     t.check(s.program_alive(), "the program goes on with a new server")
     t.end_program(launcher)
 
