@@ -165,11 +165,12 @@ bool PulseOutput::OutputOpen() const {
     return stream_ != nullptr;
 }
 
-// Never starts a server of its own: without one the program is silent.
+// Never starts a server of its own: without one the program is silent. No media role is
+// set: desktops put "event" streams under the system-sounds volume, which is often low
+// or muted, and the recordings are the heart of the program.
 bool PulseOutput::Connect() {
     pa_proplist* properties = pa_proplist_new();
     pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Torvaki");
-    pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "event");
     context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), "Torvaki",
                                             properties);
     pa_proplist_free(properties);
