@@ -9,7 +9,8 @@
 #       so that nothing is left running however the run ends. Returns once it answers.
 #   tests/sound_server.sh stop DIR
 #       stops what start started, by the ids it wrote down, and removes DIR.
-# Clients: PULSE_SERVER=unix:DIR/native PULSE_CLIENTCONFIG=DIR/client.conf
+# Clients: PULSE_SERVER=unix:DIR/native PULSE_CLIENTCONFIG=DIR/client.conf, and
+# XDG_RUNTIME_DIR=DIR/client so that they look into no runtime folder of the desktop.
 set -euo pipefail
 
 usage() { sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
@@ -19,7 +20,7 @@ sink=torvaki
 
 # Removes what start puts in DIR, and nothing else.
 clear() {
-    rm -rf "$dir/run" "$dir/home" "$dir/config" "$dir/native" "$dir/cookie" \
+    rm -rf "$dir/run" "$dir/client" "$dir/home" "$dir/config" "$dir/native" "$dir/cookie" \
         "$dir/client.conf" "$dir/pids" "$dir/pulseaudio.log" "$dir/reader.log"
 }
 
@@ -67,7 +68,7 @@ start() {
     fi
     chmod 700 "$dir"
     clear
-    mkdir -m 700 "$dir/run" "$dir/home" "$dir/config"
+    mkdir -m 700 "$dir/run" "$dir/client" "$dir/home" "$dir/config"
     # Programs under test never start a server of their own.
     printf 'autospawn = no\ncookie-file = %s/cookie\n' "$dir" >"$dir/client.conf"
 

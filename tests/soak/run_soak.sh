@@ -3,8 +3,8 @@
 # of its own with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer and runs
 # it there (ctest -L soak, side by side): once silent, with PULSE_SERVER naming a socket
 # that does not exist, so that a seed replays the same run exactly, and once per seed of
-# TORVAKI_SOAK_SOUND_SEEDS (1 2 3) against a private PulseAudio with a null sink that the
-# tests start and stop themselves (tests/sound_server.sh), so that the clips really play.
+# TORVAKI_SOAK_SOUND_SEEDS (1 2 3) against a private PulseAudio with a null sink that
+# ctest starts and stops around them (tests/sound_server.sh), so that the clips really play.
 # The desktop's own sound server is never used: the verdict is the same everywhere.
 # Then it runs tests/fuzz/run_fuzz.sh.
 #   tests/soak/run_soak.sh [ASAN_DIR [FUZZ_DIR]]     default build-asan/ and build-fuzz/
@@ -44,7 +44,8 @@ if ! ctest --test-dir "$asan" -L soak -V -j"$((runs + 1))" --no-tests=error >"$l
     echo "soak failed (full log: $log)" >&2
     exit 1
 fi
-grep -E '^[0-9]+: (monkey|sound server)|^ *[0-9]+/[0-9]+ Test +#' "$log"
+# Where each run played, its seed, its end and its verdict; the full progress is in the log.
+grep -E '^[0-9]+: (monkey: (sound to|seed|[0-9]+ events,)|sound server)|^ *[0-9]+/[0-9]+ Test +#' "$log"
 phase "the monkey runs"
 
 tests/fuzz/run_fuzz.sh "$fuzz"
