@@ -25,6 +25,8 @@ clear() {
 }
 
 alive() { [ -n "${1:-}" ] && kill -0 "$1" 2>/dev/null; }
+# The same, but a process that has ended and is waiting for its parent counts as gone.
+running() { alive "$1" && ! grep -qs '^State:[[:space:]]*Z' "/proc/$1/status"; }
 
 stop() {
     [ -f "$dir/pids" ] || { clear; rmdir "$dir" 2>/dev/null || true; return 0; }
@@ -102,7 +104,7 @@ start() {
         </dev/null >/dev/null 2>"$dir/reader.log" &
     local reader=$!
     (
-        while alive "$watch" && alive "$pulse"; do sleep 1; done
+        while running "$watch" && running "$pulse"; do sleep 1; done
         kill "$reader" "$pulse" 2>/dev/null
     ) </dev/null >/dev/null 2>&1 &
     local watchdog=$!
