@@ -38,12 +38,17 @@ QByteArray ToQByteArray(const Bytes& bytes) {
 // A 16-bit mono clip at 8000 Hz of the given length.
 QByteArray ClipOf(int milliseconds) { return ToQByteArray(testing::GoodWave(8 * std::size_t(milliseconds))); }
 
-// Streams the sound server holds for this process's outputs, as its own tools see them.
+// Streams the sound server holds for this process, as its own tools see them. Other
+// tests may play into the same server at the same time: their streams are not counted.
 int ServerStreams() {
     QProcess pactl;
-    pactl.start("pactl", {"list", "short", "sink-inputs"});
+    pactl.start("pactl", {"list", "sink-inputs"});
     if (!pactl.waitForFinished(3000) || pactl.exitCode() != 0) return -1;
-    return int(pactl.readAllStandardOutput().count('\n'));
+    const QByteArray ours = "application.process.id = \"" + QByteArray::number(getpid()) + '"';
+    int streams = 0;
+    for (const QByteArray& stream : pactl.readAllStandardOutput().split('#'))
+        streams += stream.contains(ours);
+    return streams;
 }
 
 // Context switches of every thread of this process so far: each is a wake-up.
@@ -149,14 +154,16 @@ TEST_P(SoundOutputTest, QuickPressesLeaveOneClip) {
     EXPECT_EQ(ServerStreams(), 0);
 }
 
-// Once a clip has been heard the program sleeps: no thread of the output wakes.
+// Once a clip has been heard the program sleeps. An output left open wakes its thread
+// every few milliseconds (Qt's sink ticks every 20 ms); a rare notice from the server,
+// as other programs' streams come and go, is allowed.
 TEST_P(SoundOutputTest, DoesNotWakeWhileIdle) {
     PlayOrFail(ClipOf(300));
     MillisecondsUntilSilent(*output_, 3000);
     QTest::qWait(300);  // whatever closing the stream still brings in
     const long before = ContextSwitches();
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_LE(ContextSwitches() - before, 2) << "threads woke while nothing played";
+    EXPECT_LE(ContextSwitches() - before, 10) << "threads woke while nothing played";
 }
 
 // Without a server: no crash, no hang, each press returns at once, and the output says
