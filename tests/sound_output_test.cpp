@@ -1,5 +1,5 @@
-// Both sound outputs, against the sound server the tests are given (PULSE_SERVER, a
-// private null sink in ctest): malformed files refused, a clip heard whole at the pace
+// Both sound outputs, against the sound server the tests are given (PULSE_SERVER, in
+// ctest a private null sink of this test's own, one test at a time): malformed files refused, a clip heard whole at the pace
 // of playback and its output closed after, one voice, no wake-ups while idle, and no
 // crash, hang or stream of log lines without a server.
 #include <QElapsedTimer>
@@ -155,8 +155,8 @@ TEST_P(SoundOutputTest, QuickPressesLeaveOneClip) {
 }
 
 // Once a clip has been heard the program sleeps. An output left open wakes its thread
-// every few milliseconds (Qt's sink ticks every 20 ms); a rare notice from the server,
-// as other programs' streams come and go, is allowed.
+// every few milliseconds (Qt's sink ticks every 20 ms). The test's server is its own:
+// other programs' streams would wake Qt's output, which follows the server's events.
 TEST_P(SoundOutputTest, DoesNotWakeWhileIdle) {
     PlayOrFail(ClipOf(300));
     MillisecondsUntilSilent(*output_, 3000);

@@ -103,6 +103,16 @@ start() {
     parec -d "$sink.monitor" --latency-msec=10 --rate=8000 --channels=1 --format=s16le \
         </dev/null >/dev/null 2>"$dir/reader.log" &
     local reader=$!
+    # Until the reader is attached the idle sink still works in its long blocks.
+    for _ in $(seq 50); do
+        [ -n "$(pactl list short source-outputs 2>/dev/null)" ] && break
+        alive "$reader" || break
+        sleep 0.1
+    done
+    # The first stream a new server plays starts about two seconds late; a tenth of a
+    # second of silence takes that delay here, not in the first test.
+    head -c 1600 /dev/zero |
+        timeout 10 pacat --raw --rate=8000 --channels=1 --format=s16le >/dev/null 2>&1 || true
     (
         while running "$watch" && running "$pulse"; do sleep 1; done
         kill "$reader" "$pulse" 2>/dev/null
