@@ -12,8 +12,6 @@
 // the connection is dropped; the next clip connects again, so sound comes back with the
 // server. A clip waiting for a connection that takes long is dropped rather than
 // played late.
-#include <pulse/pulseaudio.h>
-
 #include <QtGlobal>
 
 #include <chrono>
@@ -22,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/qt/pulse_library.h"
 #include "platform/qt/sound.h"
 #include "platform/wave.h"
 
@@ -52,24 +51,27 @@ pa_sample_spec SpecOf(const WaveFormat& format) {
 }
 
 bool operator==(const pa_sample_spec& a, const pa_sample_spec& b) {
-    return pa_sample_spec_equal(&a, &b) != 0;
+    return a.format == b.format && a.rate == b.rate && a.channels == b.channels;
 }
 
 // Holds the main loop's lock for a scope.
 class LoopLock {
 public:
-    explicit LoopLock(pa_threaded_mainloop* loop) : loop_(loop) { pa_threaded_mainloop_lock(loop_); }
-    ~LoopLock() { pa_threaded_mainloop_unlock(loop_); }
+    LoopLock(const PulseLibrary& lib, pa_threaded_mainloop* loop) : lib_(lib), loop_(loop) {
+        lib_.pa_threaded_mainloop_lock(loop_);
+    }
+    ~LoopLock() { lib_.pa_threaded_mainloop_unlock(loop_); }
     LoopLock(const LoopLock&) = delete;
     LoopLock& operator=(const LoopLock&) = delete;
 
 private:
+    const PulseLibrary& lib_;
     pa_threaded_mainloop* loop_;
 };
 
 class PulseOutput final : public SoundOutput {
 public:
-    PulseOutput() = default;
+    explicit PulseOutput(const PulseLibrary* lib) : lib_(lib) {}
     ~PulseOutput() override;
     PulseOutput(const PulseOutput&) = delete;
     PulseOutput& operator=(const PulseOutput&) = delete;
@@ -98,6 +100,7 @@ private:
     static void OnDrained(pa_stream* stream, int success, void* self);
     static void OnCutStreamState(pa_stream* stream, void* self);
 
+    const PulseLibrary* lib_;  // null without the library: then nothing plays
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
@@ -109,38 +112,38 @@ private:
 PulseOutput::~PulseOutput() {
     if (!loop_) return;
     {
-        LoopLock lock(loop_);
+        LoopLock lock(*lib_, loop_);
         CloseStream();
         DropConnection();
     }
-    pa_threaded_mainloop_stop(loop_);
-    pa_threaded_mainloop_free(loop_);
+    lib_->pa_threaded_mainloop_stop(loop_);
+    lib_->pa_threaded_mainloop_free(loop_);
 }
 
 bool PulseOutput::Play(const QByteArray& waveFile) {
     const auto wave = ParseWave(std::span(reinterpret_cast<const std::uint8_t*>(waveFile.constData()),
                                           std::size_t(waveFile.size())));
-    if (!wave || !SampleFormatOf(wave->format.bitsPerSample)) return false;
+    if (!wave || !SampleFormatOf(wave->format.bitsPerSample) || !lib_) return false;
     if (!loop_) {
-        loop_ = pa_threaded_mainloop_new();
+        loop_ = lib_->pa_threaded_mainloop_new();
         if (!loop_) return false;
-        if (pa_threaded_mainloop_start(loop_) < 0) {
-            pa_threaded_mainloop_free(loop_);
+        if (lib_->pa_threaded_mainloop_start(loop_) < 0) {
+            lib_->pa_threaded_mainloop_free(loop_);
             loop_ = nullptr;
             return false;
         }
     }
-    LoopLock lock(loop_);
+    LoopLock lock(*lib_, loop_);
     // A stream the server is still making takes the newest clip when it is ready, so
     // that quick presses never have more than one stream in the making.
-    if (stream_ && pa_stream_get_state(stream_) == PA_STREAM_CREATING &&
-        SpecOf(wave->format) == *pa_stream_get_sample_spec(stream_)) {
+    if (stream_ && lib_->pa_stream_get_state(stream_) == PA_STREAM_CREATING &&
+        SpecOf(wave->format) == *lib_->pa_stream_get_sample_spec(stream_)) {
         pending_ = Clip{waveFile, *wave, Clock::now()};
         return true;
     }
     CloseStream();
     pending_ = Clip{waveFile, *wave, Clock::now()};
-    const pa_context_state_t state = context_ ? pa_context_get_state(context_) : PA_CONTEXT_FAILED;
+    const pa_context_state_t state = context_ ? lib_->pa_context_get_state(context_) : PA_CONTEXT_FAILED;
     if (state == PA_CONTEXT_READY) {
         OpenStream();
     } else if (!PA_CONTEXT_IS_GOOD(state)) {
@@ -155,13 +158,13 @@ bool PulseOutput::Play(const QByteArray& waveFile) {
 
 bool PulseOutput::Playing() const {
     if (!loop_) return false;
-    LoopLock lock(loop_);
+    LoopLock lock(*lib_, loop_);
     return pending_ || stream_;
 }
 
 bool PulseOutput::OutputOpen() const {
     if (!loop_) return false;
-    LoopLock lock(loop_);
+    LoopLock lock(*lib_, loop_);
     return stream_ != nullptr;
 }
 
@@ -169,15 +172,15 @@ bool PulseOutput::OutputOpen() const {
 // set: desktops put "event" streams under the system-sounds volume, which is often low
 // or muted, and the recordings are the heart of the program.
 bool PulseOutput::Connect() {
-    pa_proplist* properties = pa_proplist_new();
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Torvaki");
-    context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), "Torvaki",
+    pa_proplist* properties = lib_->pa_proplist_new();
+    lib_->pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Torvaki");
+    context_ = lib_->pa_context_new_with_proplist(lib_->pa_threaded_mainloop_get_api(loop_), "Torvaki",
                                             properties);
-    pa_proplist_free(properties);
+    lib_->pa_proplist_free(properties);
     if (!context_) return false;
-    pa_context_set_state_callback(context_, &PulseOutput::OnContextState, this);
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        ReportMissingServer(pa_context_errno(context_));
+    lib_->pa_context_set_state_callback(context_, &PulseOutput::OnContextState, this);
+    if (lib_->pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        ReportMissingServer(lib_->pa_context_errno(context_));
         DropConnection();
         return false;
     }
@@ -186,27 +189,27 @@ bool PulseOutput::Connect() {
 
 void PulseOutput::DropConnection() {
     for (pa_stream* stream : std::exchange(cut_, {})) {
-        pa_stream_set_state_callback(stream, nullptr, nullptr);
-        pa_stream_unref(stream);
+        lib_->pa_stream_set_state_callback(stream, nullptr, nullptr);
+        lib_->pa_stream_unref(stream);
     }
     if (!context_) return;
-    pa_context_set_state_callback(context_, nullptr, nullptr);
-    pa_context_disconnect(context_);
-    pa_context_unref(context_);
+    lib_->pa_context_set_state_callback(context_, nullptr, nullptr);
+    lib_->pa_context_disconnect(context_);
+    lib_->pa_context_unref(context_);
     context_ = nullptr;
 }
 
 void PulseOutput::OpenStream() {
     if (Clock::now() - pending_->asked > kLatestStart) return pending_.reset();
     const pa_sample_spec spec = SpecOf(pending_->wave.format);
-    if (!pa_sample_spec_valid(&spec)) return pending_.reset();
-    stream_ = pa_stream_new(context_, "Torvaki clip", &spec, nullptr);
+    if (!lib_->pa_sample_spec_valid(&spec)) return pending_.reset();
+    stream_ = lib_->pa_stream_new(context_, "Torvaki clip", &spec, nullptr);
     if (!stream_) return pending_.reset();
-    pa_stream_set_state_callback(stream_, &PulseOutput::OnStreamState, this);
-    const std::uint32_t target = std::uint32_t(pa_usec_to_bytes(kTargetLatencyUs, &spec));
+    lib_->pa_stream_set_state_callback(stream_, &PulseOutput::OnStreamState, this);
+    const std::uint32_t target = std::uint32_t(lib_->pa_usec_to_bytes(kTargetLatencyUs, &spec));
     const pa_buffer_attr buffer{std::uint32_t(-1), target, std::uint32_t(-1), std::uint32_t(-1),
                                 std::uint32_t(-1)};
-    if (pa_stream_connect_playback(stream_, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr,
+    if (lib_->pa_stream_connect_playback(stream_, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr,
                                    nullptr) < 0) {
         CloseStream();
         pending_.reset();
@@ -218,23 +221,23 @@ void PulseOutput::OpenStream() {
 void PulseOutput::CloseStream() {
     if (!stream_) return;
     pa_stream* stream = std::exchange(stream_, nullptr);
-    if (pa_stream_get_state(stream) == PA_STREAM_CREATING) {
-        pa_stream_set_state_callback(stream, &PulseOutput::OnCutStreamState, this);
+    if (lib_->pa_stream_get_state(stream) == PA_STREAM_CREATING) {
+        lib_->pa_stream_set_state_callback(stream, &PulseOutput::OnCutStreamState, this);
         cut_.push_back(stream);
         return;
     }
-    pa_stream_set_state_callback(stream, nullptr, nullptr);
-    pa_stream_disconnect(stream);
-    pa_stream_unref(stream);
+    lib_->pa_stream_set_state_callback(stream, nullptr, nullptr);
+    lib_->pa_stream_disconnect(stream);
+    lib_->pa_stream_unref(stream);
 }
 
 void PulseOutput::OnCutStreamState(pa_stream* stream, void* self) {
     auto* output = static_cast<PulseOutput*>(self);
-    if (pa_stream_get_state(stream) == PA_STREAM_CREATING) return;
+    if (output->lib_->pa_stream_get_state(stream) == PA_STREAM_CREATING) return;
     std::erase(output->cut_, stream);
-    pa_stream_set_state_callback(stream, nullptr, nullptr);
-    pa_stream_disconnect(stream);
-    pa_stream_unref(stream);
+    output->lib_->pa_stream_set_state_callback(stream, nullptr, nullptr);
+    output->lib_->pa_stream_disconnect(stream);
+    output->lib_->pa_stream_unref(stream);
 }
 
 // The whole clip goes to the server at once (the library copies it); draining starts
@@ -243,10 +246,10 @@ void PulseOutput::WritePending() {
     const Clip clip = std::move(*pending_);
     pending_.reset();
     const char* samples = clip.file.constData() + clip.wave.dataOffset;
-    if (pa_stream_write(stream_, samples, clip.wave.dataSize, nullptr, 0, PA_SEEK_RELATIVE) < 0)
+    if (lib_->pa_stream_write(stream_, samples, clip.wave.dataSize, nullptr, 0, PA_SEEK_RELATIVE) < 0)
         return CloseStream();
-    if (pa_operation* drain = pa_stream_drain(stream_, &PulseOutput::OnDrained, this))
-        pa_operation_unref(drain);
+    if (pa_operation* drain = lib_->pa_stream_drain(stream_, &PulseOutput::OnDrained, this))
+        lib_->pa_operation_unref(drain);
     else
         CloseStream();
 }
@@ -255,13 +258,13 @@ void PulseOutput::ReportMissingServer(int error) {
     if (serverMissingReported_) return;
     serverMissingReported_ = true;
     qWarning("sound: no sound server (%s); clips stay silent until one is found",
-             pa_strerror(error));
+             lib_->pa_strerror(error));
 }
 
 void PulseOutput::OnContextState(pa_context* context, void* self) {
     auto* output = static_cast<PulseOutput*>(self);
     if (context != output->context_) return;
-    switch (pa_context_get_state(context)) {
+    switch (output->lib_->pa_context_get_state(context)) {
     case PA_CONTEXT_READY:
         output->serverMissingReported_ = false;
         if (output->pending_ && !output->stream_) output->OpenStream();
@@ -269,7 +272,7 @@ void PulseOutput::OnContextState(pa_context* context, void* self) {
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED:
         // The library holds the context until this callback returns.
-        output->ReportMissingServer(pa_context_errno(context));
+        output->ReportMissingServer(output->lib_->pa_context_errno(context));
         output->CloseStream();
         output->pending_.reset();
         output->DropConnection();
@@ -281,7 +284,7 @@ void PulseOutput::OnContextState(pa_context* context, void* self) {
 void PulseOutput::OnStreamState(pa_stream* stream, void* self) {
     auto* output = static_cast<PulseOutput*>(self);
     if (stream != output->stream_) return;
-    switch (pa_stream_get_state(stream)) {
+    switch (output->lib_->pa_stream_get_state(stream)) {
     case PA_STREAM_READY:
         if (output->pending_) output->WritePending();
         break;
@@ -302,6 +305,8 @@ void PulseOutput::OnDrained(pa_stream* stream, int /*success*/, void* self) {
 
 }  // namespace
 
-std::unique_ptr<SoundOutput> MakePulseOutput() { return std::make_unique<PulseOutput>(); }
+std::unique_ptr<SoundOutput> MakePulseOutput() {
+    return std::make_unique<PulseOutput>(LoadPulseLibrary());
+}
 
 }  // namespace torvaki
