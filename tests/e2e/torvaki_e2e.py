@@ -82,6 +82,7 @@ def answer_line(item, width):
 
 
 BACKGROUND_TOLERANCE = 3     # inset from a control's edge so that its border is not counted
+LOOK_BACK = 0.1              # seconds of monitor searched before a mark for a clip
 
 
 # ---- what a picture shows -------------------------------------------------------------
@@ -230,14 +231,21 @@ class Test:
     # Sound -----------------------------------------------------------------------------
 
     def heard(self, mark, clip, label, extra=1.2, required=True):
-        """Compares the monitor since mark with a clip file; returns the correlation."""
+        """Compares the monitor since mark with a clip file; returns the correlation.
+
+        The recording reaches its file in pieces, so the mark can stand a little behind
+        what the server has already played: the search starts LOOK_BACK earlier, and a
+        clip that began at once may show a small negative delay."""
         reference, rate = read_wav_mono(self.clip_file(clip))
         length_ms = len(reference) / rate * 1000
-        recorded = self.session.wait_monitor(mark, length_ms / 1000 + extra)
+        back = min(mark, int(LOOK_BACK * MONITOR_RATE))
+        recorded = self.session.wait_monitor(mark - back, length_ms / 1000 + extra + LOOK_BACK)
         reference = upsample(reference, rate, MONITOR_RATE)
         ncc, offset = best_match(reference, recorded)
+        offset -= back
         tail = len(reference) - int(0.15 * MONITOR_RATE)
-        tail_ncc, _ = best_match(reference[tail:], recorded[offset + tail: offset + len(reference)])
+        at = offset + back
+        tail_ncc, _ = best_match(reference[tail:], recorded[at + tail: at + len(reference)])
         self.recordings += 1
         kept = f"heard-{self.recordings}-{clip}.wav"
         write_wav_mono(os.path.join(self.shots_dir, kept), recorded, MONITOR_RATE)
