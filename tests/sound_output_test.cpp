@@ -1,8 +1,11 @@
-// Both sound outputs, against the sound server the tests are given (PULSE_SERVER, in
-// ctest a private null sink of this test's own, one test at a time): malformed files refused, a clip heard whole at the pace
-// of playback and its output closed after, one voice, no wake-ups while idle, and no
-// crash, hang or stream of log lines without a server.
+// Both sound outputs, against the sound server the tests are given (PULSE_SERVER; in
+// ctest a private null sink of this test's own, one test at a time): malformed files
+// refused, a clip heard whole at the pace of playback and its output closed after, one
+// voice, no wake-ups while idle, and no crash, hang or stream of log lines without a
+// server.
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 
@@ -14,9 +17,6 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
-
-#include <QDir>
-#include <QFile>
 
 #include "platform/qt/sound.h"
 #include "wave_builder.h"
@@ -36,10 +36,12 @@ QByteArray ToQByteArray(const Bytes& bytes) {
 }
 
 // A 16-bit mono clip at 8000 Hz of the given length.
-QByteArray ClipOf(int milliseconds) { return ToQByteArray(testing::GoodWave(8 * std::size_t(milliseconds))); }
+QByteArray ClipOf(int milliseconds) {
+    return ToQByteArray(testing::GoodWave(8 * std::size_t(milliseconds)));
+}
 
-// Streams the sound server holds for this process, as its own tools see them. Other
-// tests may play into the same server at the same time: their streams are not counted.
+// Streams the sound server holds for this process, as its own tools see them; any other
+// program's streams on the same server are not counted.
 int ServerStreams() {
     QProcess pactl;
     pactl.start("pactl", {"list", "sink-inputs"});
@@ -86,7 +88,8 @@ protected:
 
     // The server the tests were given must be there: a test that finds none fails.
     void PlayOrFail(const QByteArray& clip) {
-        ASSERT_TRUE(output_->Play(clip)) << "no sound output at " << qgetenv("PULSE_SERVER").constData();
+        ASSERT_TRUE(output_->Play(clip))
+            << "no sound output at " << qgetenv("PULSE_SERVER").constData();
     }
 
     std::unique_ptr<SoundOutput> output_;

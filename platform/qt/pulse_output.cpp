@@ -16,13 +16,11 @@
 
 #include <chrono>
 #include <optional>
-#include <span>
 #include <utility>
 #include <vector>
 
 #include "platform/qt/pulse_library.h"
 #include "platform/qt/sound.h"
-#include "platform/wave.h"
 
 namespace torvaki {
 namespace {
@@ -92,6 +90,7 @@ private:
     void DropConnection();
     void OpenStream();
     void CloseStream();
+    void ReleaseStream(pa_stream* stream);
     void WritePending();
     void ReportMissingServer(int error);
 
@@ -121,8 +120,7 @@ PulseOutput::~PulseOutput() {
 }
 
 bool PulseOutput::Play(const QByteArray& waveFile) {
-    const auto wave = ParseWave(std::span(reinterpret_cast<const std::uint8_t*>(waveFile.constData()),
-                                          std::size_t(waveFile.size())));
+    const auto wave = ParseWave(waveFile);
     if (!wave || !SampleFormatOf(wave->format.bitsPerSample) || !lib_) return false;
     if (!loop_) {
         loop_ = lib_->pa_threaded_mainloop_new();
@@ -174,8 +172,8 @@ bool PulseOutput::OutputOpen() const {
 bool PulseOutput::Connect() {
     pa_proplist* properties = lib_->pa_proplist_new();
     lib_->pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Torvaki");
-    context_ = lib_->pa_context_new_with_proplist(lib_->pa_threaded_mainloop_get_api(loop_), "Torvaki",
-                                            properties);
+    context_ = lib_->pa_context_new_with_proplist(lib_->pa_threaded_mainloop_get_api(loop_),
+                                                  "Torvaki", properties);
     lib_->pa_proplist_free(properties);
     if (!context_) return false;
     lib_->pa_context_set_state_callback(context_, &PulseOutput::OnContextState, this);
@@ -206,11 +204,11 @@ void PulseOutput::OpenStream() {
     stream_ = lib_->pa_stream_new(context_, "Torvaki clip", &spec, nullptr);
     if (!stream_) return pending_.reset();
     lib_->pa_stream_set_state_callback(stream_, &PulseOutput::OnStreamState, this);
-    const std::uint32_t target = std::uint32_t(lib_->pa_usec_to_bytes(kTargetLatencyUs, &spec));
-    const pa_buffer_attr buffer{std::uint32_t(-1), target, std::uint32_t(-1), std::uint32_t(-1),
-                                std::uint32_t(-1)};
-    if (lib_->pa_stream_connect_playback(stream_, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr,
-                                   nullptr) < 0) {
+    const auto target = std::uint32_t(lib_->pa_usec_to_bytes(kTargetLatencyUs, &spec));
+    const auto unset = std::uint32_t(-1);  // the server's choice
+    const pa_buffer_attr buffer{unset, target, unset, unset, unset};
+    if (lib_->pa_stream_connect_playback(stream_, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY,
+                                         nullptr, nullptr) < 0) {
         CloseStream();
         pending_.reset();
     }
@@ -226,6 +224,10 @@ void PulseOutput::CloseStream() {
         cut_.push_back(stream);
         return;
     }
+    ReleaseStream(stream);
+}
+
+void PulseOutput::ReleaseStream(pa_stream* stream) {
     lib_->pa_stream_set_state_callback(stream, nullptr, nullptr);
     lib_->pa_stream_disconnect(stream);
     lib_->pa_stream_unref(stream);
@@ -235,9 +237,7 @@ void PulseOutput::OnCutStreamState(pa_stream* stream, void* self) {
     auto* output = static_cast<PulseOutput*>(self);
     if (output->lib_->pa_stream_get_state(stream) == PA_STREAM_CREATING) return;
     std::erase(output->cut_, stream);
-    output->lib_->pa_stream_set_state_callback(stream, nullptr, nullptr);
-    output->lib_->pa_stream_disconnect(stream);
-    output->lib_->pa_stream_unref(stream);
+    output->ReleaseStream(stream);
 }
 
 // The whole clip goes to the server at once (the library copies it); draining starts
@@ -246,7 +246,8 @@ void PulseOutput::WritePending() {
     const Clip clip = std::move(*pending_);
     pending_.reset();
     const char* samples = clip.file.constData() + clip.wave.dataOffset;
-    if (lib_->pa_stream_write(stream_, samples, clip.wave.dataSize, nullptr, 0, PA_SEEK_RELATIVE) < 0)
+    if (lib_->pa_stream_write(stream_, samples, clip.wave.dataSize, nullptr, 0,
+                              PA_SEEK_RELATIVE) < 0)
         return CloseStream();
     if (pa_operation* drain = lib_->pa_stream_drain(stream_, &PulseOutput::OnDrained, this))
         lib_->pa_operation_unref(drain);

@@ -12,10 +12,7 @@
 #include <QMediaDevices>
 #include <QTimer>
 
-#include <span>
-
 #include "platform/qt/sound.h"
-#include "platform/wave.h"
 
 namespace torvaki {
 namespace {
@@ -49,8 +46,7 @@ public:
     ~QtAudioOutput() override { Close(); }
 
     bool Play(const QByteArray& waveFile) override {
-        const auto clip = ParseWave(std::span(reinterpret_cast<const std::uint8_t*>(waveFile.constData()),
-                                              std::size_t(waveFile.size())));
+        const auto clip = ParseWave(waveFile);
         if (!clip) return false;
         Close();
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();

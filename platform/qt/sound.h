@@ -11,7 +11,12 @@
 
 #include <QByteArray>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
+
+#include "platform/wave.h"
 
 namespace torvaki {
 
@@ -28,6 +33,12 @@ public:
     // True while an output stream is open; false once the last clip has been heard.
     virtual bool OutputOpen() const = 0;
 };
+
+// The header of a WAVE file held in a byte array, as every output checks it first.
+inline std::optional<WaveClip> ParseWave(const QByteArray& file) {
+    return ParseWave(std::span(reinterpret_cast<const std::uint8_t*>(file.constData()),
+                               std::size_t(file.size())));
+}
 
 // The output the program uses on this system.
 std::unique_ptr<SoundOutput> MakeSoundOutput();

@@ -2,8 +2,8 @@
 """Makes every recording the program plays: 45 kana clips and 30 listening-test clips.
 
 Open JTalk speaks each text with an HTS voice; sox resamples to 8000 Hz; this script
-trims the synthesizer's silence by its own phoneme timing, fades the speech in and out, lays it into a clip of the
-required length, peak-normalises it and writes a plain PCM WAVE file (only the 'fmt ' and
+trims the synthesizer's silence by its own phoneme timing, fades the speech in and out,
+lays it into a clip of the required length, peak-normalises it and writes a plain PCM WAVE file (only the 'fmt ' and
 'data' chunks). It also writes phonemes.tsv: for every clip the text fed to the
 synthesizer, the phonemes it produced (from its label output) and the speaking rate.
 
