@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -209,6 +210,23 @@ std::vector<OutputCase> Outputs() {
 
 INSTANTIATE_TEST_SUITE_P(Outputs, SoundOutputTest, ::testing::ValuesIn(Outputs()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+#if TORVAKI_HAS_QT_AUDIO_OUTPUT
+// Qt 6.4's PulseAudio engine, a static of Qt Multimedia, now and then trips libpulse's
+// assertion 'm->io_events_please_scan == 0' when it is destroyed at process exit, after
+// every test has run and passed (about one run in ten here). The program on Linux does
+// not use that engine; the verdict is the tests', so the process ends with it before the
+// statics are torn down.
+class EndBeforeQtMultimediaTearsDown : public ::testing::Environment {
+public:
+    void TearDown() override {
+        const bool passed = ::testing::UnitTest::GetInstance()->Passed();
+        std::fflush(nullptr);
+        std::_Exit(passed ? 0 : 1);
+    }
+};
+const auto* const kEndEarly = ::testing::AddGlobalTestEnvironment(new EndBeforeQtMultimediaTearsDown);
+#endif
 
 }  // namespace
 }  // namespace torvaki
