@@ -1,22 +1,26 @@
 // Both sound outputs, against the sound server the tests are given (PULSE_SERVER; in
 // ctest a private null sink of this test's own, one test at a time): malformed files
 // refused, a clip heard whole at the pace of playback and its output closed after, one
-// voice, no wake-ups while idle, and no crash, hang or stream of log lines without a
-// server.
+// voice, no wake-ups while idle, no clip played late after the server stalls, and no
+// crash, hang or stream of log lines without a server.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "platform/qt/sound.h"
@@ -30,6 +34,8 @@ using testing::Bytes;
 struct OutputCase {
     const char* name;
     std::function<std::unique_ptr<SoundOutput>()> make;
+
+    friend void PrintTo(const OutputCase& output, std::ostream* out) { *out << output.name; }
 };
 
 QByteArray ToQByteArray(const Bytes& bytes) {
@@ -54,20 +60,84 @@ int ServerStreams() {
     return streams;
 }
 
-// Context switches of every thread of this process so far: each is a wake-up.
-long ContextSwitches() {
+// The process id of the test's sound server, which tests/sound_server.sh notes beside its
+// socket; 0 if it can't be found.
+pid_t ServerPid() {
+    const QString socket = qEnvironmentVariable("PULSE_SERVER").remove(QRegularExpression("^unix:"));
+    QFile pids(QFileInfo(socket).dir().filePath("pids"));
+    if (!pids.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : pids.readAll().split('\n'))
+        if (line.startsWith("pulse=")) return pid_t(line.mid(6).toInt());
+    return 0;
+}
+
+// Voluntary context switches of this process's threads other than the calling one: each
+// is a thread that went back to sleep after waking. Switches forced on a thread by a busy
+// machine are not counted, nor is the test's own waiting.
+long OtherThreadsWakeUps() {
     long total = 0;
+    const QString self = QString::number(long(syscall(SYS_gettid)));
     const QDir tasks("/proc/self/task");
     for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (task == self) continue;
         QFile status(tasks.filePath(task + "/status"));
         if (!status.open(QIODevice::ReadOnly)) continue;
         for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("voluntary_ctxt_switches:") ||
-                line.startsWith("nonvoluntary_ctxt_switches:"))
+            if (line.startsWith("voluntary_ctxt_switches:"))
                 total += line.mid(line.indexOf(':') + 1).trimmed().toLong();
     }
     return total;
 }
+
+// Records what the server plays (its default sink's monitor), 16-bit mono at 8000 Hz.
+class SinkRecorder {
+public:
+    SinkRecorder() {
+        parec_.start("parec", {"-d", "@DEFAULT_MONITOR@", "--latency-msec=10", "--rate=8000",
+                               "--channels=1", "--format=s16le", "--raw"});
+        parec_.waitForStarted(3000);
+        QTest::qWait(300);  // attached before anything is played
+    }
+    ~SinkRecorder() {
+        parec_.kill();
+        parec_.waitForFinished(3000);
+    }
+    // Milliseconds of sound (not silence) recorded since the last call.
+    int LoudMillisecondsSinceLastCall() {
+        const QByteArray samples = parec_.readAllStandardOutput();
+        int loud = 0;
+        for (qsizetype i = 0; i + 1 < samples.size(); i += 2)
+            loud += std::abs(qint16(quint8(samples[i]) | (quint8(samples[i + 1]) << 8))) > 1000;
+        return loud / 8;
+    }
+
+private:
+    QProcess parec_;
+};
+
+// Stops a process (SIGSTOP) for a while, as a sound server stalls when its device
+// switches or the machine is busy; it goes on (SIGCONT) from a thread of its own, so that
+// a caller that blocks meanwhile is let go too, and at the latest when this ends.
+class Stall {
+public:
+    Stall(pid_t pid, std::chrono::milliseconds length) : pid_(pid) {
+        kill(pid_, SIGSTOP);
+        resume_ = std::thread([this, length] {
+            std::this_thread::sleep_for(length);
+            kill(pid_, SIGCONT);
+        });
+    }
+    ~Stall() {
+        resume_.join();
+        kill(pid_, SIGCONT);
+    }
+    Stall(const Stall&) = delete;
+    Stall& operator=(const Stall&) = delete;
+
+private:
+    pid_t pid_;
+    std::thread resume_;
+};
 
 // Waits, running the event loop, until the output has played everything and closed.
 qint64 MillisecondsUntilSilent(SoundOutput& output, int timeoutMs) {
@@ -159,15 +229,46 @@ TEST_P(SoundOutputTest, QuickPressesLeaveOneClip) {
 }
 
 // Once a clip has been heard the program sleeps. An output left open wakes its thread
-// every few milliseconds (Qt's sink ticks every 20 ms). The test's server is its own:
-// other programs' streams would wake Qt's output, which follows the server's events.
+// every few milliseconds (Qt's sink ticks every 20 ms). Counted once the server holds no
+// stream of ours, and only the output's own threads going back to sleep, so that a busy
+// machine neither delays nor adds to the count. The test's server is its own: other
+// programs' streams would wake Qt's output, which follows the server's events.
 TEST_P(SoundOutputTest, DoesNotWakeWhileIdle) {
     PlayOrFail(ClipOf(300));
     MillisecondsUntilSilent(*output_, 3000);
-    QTest::qWait(300);  // whatever closing the stream still brings in
-    const long before = ContextSwitches();
+    QElapsedTimer clock;
+    clock.start();
+    while (ServerStreams() != 0 && clock.elapsed() < 3000) QTest::qWait(20);
+    QTest::qWait(200);  // whatever closing the stream still brings in
+    const long before = OtherThreadsWakeUps();
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_LE(ContextSwitches() - before, 10) << "threads woke while nothing played";
+    EXPECT_LE(OtherThreadsWakeUps() - before, 10) << "threads woke while nothing played";
+}
+
+// A press while the server stalls: once the server goes on, seconds later, the clip is
+// not played, since it would no longer belong to its press; nothing of it is left on the
+// server, and the next press is heard.
+TEST_P(SoundOutputTest, NeverPlaysAClipLateAfterTheServerStalls) {
+    const pid_t server = ServerPid();
+    ASSERT_GT(server, 0) << "the test's sound server can't be found beside " << qgetenv("PULSE_SERVER").constData();
+    PlayOrFail(ClipOf(100));  // connected, as a program that has played before
+    MillisecondsUntilSilent(*output_, 3000);
+    SinkRecorder sink;
+    sink.LoudMillisecondsSinceLastCall();
+    {
+        const Stall stall(server, std::chrono::milliseconds(1500));
+        output_->Play(ClipOf(500));
+        QTest::qWait(1700);
+    }
+    MillisecondsUntilSilent(*output_, 3000);
+    QTest::qWait(700);
+    EXPECT_EQ(sink.LoudMillisecondsSinceLastCall(), 0) << "the clip was played after the stall";
+    EXPECT_EQ(ServerStreams(), 0) << "the server still holds a stream";
+
+    PlayOrFail(ClipOf(500));
+    MillisecondsUntilSilent(*output_, 3000);
+    QTest::qWait(300);
+    EXPECT_GE(sink.LoudMillisecondsSinceLastCall(), 400) << "the next clip was not heard";
 }
 
 // Without a server: no crash, no hang, each press returns at once, and the output says

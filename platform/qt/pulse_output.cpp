@@ -10,8 +10,8 @@
 //
 // The connection is made at the first clip, not at start-up. When the server goes away
 // the connection is dropped; the next clip connects again, so sound comes back with the
-// server. A clip waiting for a connection that takes long is dropped rather than
-// played late.
+// server. A clip that waits long for its connection or its stream (a server that stalls
+// while a device switches, or on a busy machine) is dropped rather than played late.
 #include <QtGlobal>
 
 #include <chrono>
@@ -27,9 +27,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A clip whose connection is not ready by then is not played: it would come too late
-// after its press to belong to it.
-constexpr auto kLatestStart = std::chrono::milliseconds(1000);
 // Asked of the server as the stream's target latency: short, so that playback starts
 // as soon as the clip arrives. The whole clip is written at once all the same.
 constexpr std::uint32_t kTargetLatencyUs = 50'000;
@@ -83,6 +80,8 @@ private:
         QByteArray file;  // keeps the samples alive until they are written
         WaveClip wave;
         Clock::time_point asked;
+
+        bool TooLate() const { return Clock::now() - asked > kLatestClipStart; }
     };
 
     // Everything below runs with the loop's lock held.
@@ -198,7 +197,7 @@ void PulseOutput::DropConnection() {
 }
 
 void PulseOutput::OpenStream() {
-    if (Clock::now() - pending_->asked > kLatestStart) return pending_.reset();
+    if (pending_->TooLate()) return pending_.reset();
     const pa_sample_spec spec = SpecOf(pending_->wave.format);
     if (!lib_->pa_sample_spec_valid(&spec)) return pending_.reset();
     stream_ = lib_->pa_stream_new(context_, "Torvaki clip", &spec, nullptr);
@@ -241,10 +240,12 @@ void PulseOutput::OnCutStreamState(pa_stream* stream, void* self) {
 }
 
 // The whole clip goes to the server at once (the library copies it); draining starts
-// playback at once and tells when the clip has been played.
+// playback at once and tells when the clip has been played. A stream that became ready
+// too late is closed with nothing written to it.
 void PulseOutput::WritePending() {
     const Clip clip = std::move(*pending_);
     pending_.reset();
+    if (clip.TooLate()) return CloseStream();
     const char* samples = clip.file.constData() + clip.wave.dataOffset;
     if (lib_->pa_stream_write(stream_, samples, clip.wave.dataSize, nullptr, 0,
                               PA_SEEK_RELATIVE) < 0)

@@ -3,12 +3,16 @@
 // only what fits in its buffer, so a 5 ms timer hands the clip over in pieces of at most
 // bytesFree() until it has all been written.
 //
+// A sink that takes nothing of the clip in time (a stalled server holds the start of a
+// sink until it goes on) is closed rather than heard late.
+//
 // Every clip gets a sink of its own; the last one is stopped and deleted first. Starting
 // a kept sink again while its stream is live races with the backend's audio thread
 // (Qt 6.4 on PulseAudio crashed so under load; a fresh sink per clip ran clean). An open
 // sink keeps the backend ticking even when it has nothing to play, so it is closed once
 // the clip has been heard.
 #include <QAudioSink>
+#include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QTimer>
 
@@ -48,6 +52,7 @@ public:
     bool Play(const QByteArray& waveFile) override {
         const auto clip = ParseWave(waveFile);
         if (!clip) return false;
+        asked_.start();
         Close();
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
         if (device.isNull()) return false;
@@ -60,9 +65,10 @@ public:
         file_ = waveFile;
         next_ = qsizetype(clip->dataOffset);
         end_ = next_ + qsizetype(clip->dataSize);
+        begin_ = next_;
         Feed();
-        if (next_ < end_) feeder_.start();
-        return true;
+        if (next_ < end_ && sink_) feeder_.start();
+        return sink_ != nullptr;
     }
 
     bool Playing() const override { return feeder_.isActive() || rest_.isActive(); }
@@ -70,6 +76,7 @@ public:
 
 private:
     void Feed() {
+        if (next_ == begin_ && asked_.elapsed() > kLatestClipStart.count()) return Close();
         const qsizetype room = std::min(sink_->bytesFree(), end_ - next_);
         if (room > 0) {
             const qint64 written = output_->write(file_.constData() + next_, room);
@@ -90,10 +97,12 @@ private:
         sink_.reset();
         output_ = nullptr;
         file_ = {};
-        next_ = end_ = 0;
+        begin_ = next_ = end_ = 0;
     }
 
     QByteArray file_;
+    QElapsedTimer asked_;  // since the clip was asked for
+    qsizetype begin_ = 0;  // first sample byte of file_
     qsizetype next_ = 0;  // next byte of file_ to hand over
     qsizetype end_ = 0;
     std::unique_ptr<QAudioSink> sink_;

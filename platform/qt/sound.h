@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -33,6 +34,11 @@ public:
     // True while an output stream is open; false once the last clip has been heard.
     virtual bool OutputOpen() const = 0;
 };
+
+// A clip that can't start sounding within this time of being asked for (its output still
+// being made, the server stalled) is dropped: it would come too late after its press to
+// belong to it.
+inline constexpr std::chrono::milliseconds kLatestClipStart{1000};
 
 // The header of a WAVE file held in a byte array, as every output checks it first.
 inline std::optional<WaveClip> ParseWave(const QByteArray& file) {
