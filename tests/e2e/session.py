@@ -295,6 +295,16 @@ class Session:
         self.stop(self.pulse, signal.SIGKILL)
         self.log(f"killed pulseaudio (pid {self.pulse.pid})")
 
+    def stall_pulse(self):
+        """Stops the sound server (SIGSTOP), as a server stalls while a device switches or
+        the machine is busy; its clients stay connected."""
+        self.pulse.send_signal(signal.SIGSTOP)
+        self.log(f"stopped pulseaudio (pid {self.pulse.pid})")
+
+    def resume_pulse(self):
+        self.pulse.send_signal(signal.SIGCONT)
+        self.log(f"pulseaudio goes on (pid {self.pulse.pid})")
+
     def program_alive(self):
         return self.program is not None and self.program.poll() is None
 

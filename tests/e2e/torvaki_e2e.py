@@ -7,7 +7,7 @@ monitor of the sound server's null sink). Each test runs in a session of its own
 (session.py); screenshots, recordings and logs stay in --shots-dir/<test>/.
 
   torvaki_e2e.py --program build/torvaki --source-dir . --shots-dir build/e2e-shots TEST...
-TEST is one of: launcher listening chart pad no-audio kill-server all.
+TEST is one of: launcher listening chart pad no-audio kill-server stall all.
 """
 
 import argparse
@@ -587,6 +587,34 @@ def test_kill_server(t):
     t.end_program(launcher)
 
 
+def test_stall(t):
+    """A press while the sound server stalls is not heard once it goes on, seconds after
+    the press; the next press is heard whole."""
+    stall = 3.0
+    s = t.session
+    launcher = t.start_program()
+    chart = t.open_from(launcher, "学习五十音图")
+    mark = s.monitor_mark()
+    chart.press(CELL_KA)
+    t.heard(mark, "ka", "press on か before the stall")
+    s.stall_pulse()
+    try:
+        pressed = time.monotonic()
+        chart.press(CELL_KA2)
+        t.lines_filled(chart, "during the stall, カ")
+        time.sleep(max(0.0, stall - (time.monotonic() - pressed)))
+        mark = s.monitor_mark()  # the recording stalls with the server
+    finally:
+        s.resume_pulse()
+    # The server may catch up on the stalled time at once: a late clip can come after it.
+    t.silent(mark, stall + 2.0, f"a press {stall:.0f} s before the server went on")
+    mark = s.monitor_mark()
+    chart.press(CELL_KA)
+    t.heard(mark, "ka", "the next press after the stall")
+    t.check(s.program_alive(), "the program goes on after the stall")
+    t.end_program(launcher)
+
+
 TESTS = {
     "launcher": test_launcher,
     "listening": test_listening,
@@ -594,6 +622,7 @@ TESTS = {
     "pad": test_pad,
     "no-audio": test_no_audio,
     "kill-server": test_kill_server,
+    "stall": test_stall,
 }
 
 
