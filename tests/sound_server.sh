@@ -63,6 +63,13 @@ start() {
         echo "sound server: socket path too long for a unix socket: $socket" >&2
         exit 1
     fi
+    # PULSE_SERVER is a list of servers separated by spaces, and the server's module
+    # arguments are too: a socket path with one can be neither served nor reached.
+    if [[ $socket =~ [[:space:]] ]]; then
+        echo "sound server: the socket path has a space in it, which PULSE_SERVER cannot" \
+             "carry: '$socket'; give a folder without one (e.g. under /tmp)" >&2
+        exit 1
+    fi
     mkdir -p "$dir"
     if [ ! -O "$dir" ]; then
         echo "sound server: $dir belongs to someone else" >&2
@@ -88,14 +95,19 @@ start() {
     echo "pulse=$pulse" >"$dir/pids"
 
     export PULSE_SERVER=unix:$socket PULSE_CLIENTCONFIG=$dir/client.conf
-    local ready=""
-    for _ in $(seq 100); do
+    # Up to 15 s, well inside ctest's 30 s, so that the log below is always shown. A
+    # module that fails to load leaves the server running without it: its error line
+    # (there by the time the server answers) ends the wait.
+    local ready="" deadline=$((SECONDS + 15))
+    while [ $SECONDS -lt $deadline ]; do
         alive "$pulse" || break
-        if pactl info >/dev/null 2>&1; then ready=1; break; fi
+        grep -q '^E: ' "$dir/pulseaudio.log" && break
+        if timeout 5 pactl info >/dev/null 2>&1; then ready=1; break; fi
         sleep 0.1
     done
+    grep -q '^E: ' "$dir/pulseaudio.log" && ready=""
     if [ -z "$ready" ]; then
-        echo "sound server: pulseaudio did not start; its log:" >&2
+        echo "sound server: pulseaudio did not start as asked on $socket; its log:" >&2
         tail -n 30 "$dir/pulseaudio.log" >&2
         stop >/dev/null
         exit 1

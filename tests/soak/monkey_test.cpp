@@ -404,8 +404,17 @@ int Run(int argc, char** argv) {
 
     bool ok = monkey.Start();
     Memory baseline;
+    // A line every few seconds, which tests/soak/run_soak.sh passes on as the runs' progress.
+    constexpr qint64 kProgressMs = 5000;
+    qint64 nextProgress = kProgressMs;
     for (long n = 1; ok && n <= events; ++n) {
         monkey.Step();
+        if (clock.elapsed() >= nextProgress) {
+            std::printf("monkey: %ld of %ld events done (%.0f s)\n", n, events,
+                        double(clock.elapsed()) / 1000);
+            std::fflush(stdout);
+            nextProgress = clock.elapsed() + kProgressMs;
+        }
         if (n % kBaselineEvents == 0 && n != events) Print("after", n, Measure(), clock);
         if (n == kBaselineEvents) {
             ok = monkey.Reset() && ok;

@@ -24,6 +24,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 
 from clip_texts import KANA, KANA_RATES, TESTS, spoken
 
@@ -225,6 +226,12 @@ def main():
 
     os.makedirs(args.out, exist_ok=True)
     manifest = ["name\ttext\tphonemes\trate"]
+    started, count = time.monotonic(), len(KANA) + len(TESTS)
+
+    def made(done, name):  # a line per clip: the whole run takes a minute or more
+        print("clip %d of %d made: %s (%.0f s)" % (done, count, name, time.monotonic() - started),
+              flush=True)
+
     with tempfile.TemporaryDirectory() as work:
         synth = Synthesizer(args.open_jtalk, args.sox, args.dic, args.voice, work)
         clips = []
@@ -232,10 +239,12 @@ def main():
             text, rate = spoken(name, kana), KANA_RATES.get(name, DEFAULT_RATE)
             phonemes, clip = make_kana(synth, text, rate)
             clips.append((name, text, phonemes, rate, clip))
+            made(len(clips), name)
         for name, shown, ms in TESTS:
             text = spoken(name, shown)
             phonemes, rate, clip = make_test_clip(synth, text, ms)
             clips.append((name, text, phonemes, rate, clip))
+            made(len(clips), name)
     for name, text, phonemes, rate, clip in clips:
         with open(os.path.join(args.out, name + ".wav"), "wb") as f:
             f.write(wave_bytes(pcm16(clip)))
