@@ -17,25 +17,20 @@ rm -rf "$out/seeds" && python3 "$src/tests/fuzz/make_seeds.py" "$src/content/cli
 mkdir -p "$out/corpus" "$out/crashes"
 cd "$out"
 rm -f wave_fuzz.log
-# Every 10 s while it runs, how many inputs it has tried (the latest "#N" line of its
-# log). It stops when this script ends, however it ends.
-(
-    started=$SECONDS next=$((SECONDS + 10))
-    while kill -0 $$ 2>/dev/null; do
-        sleep 1
-        [ $SECONDS -ge $next ] || continue
-        next=$((SECONDS + 10))
-        tried=$(grep -o '^#[0-9]*' wave_fuzz.log 2>/dev/null | tail -n 1)
-        echo "wave_fuzz: $((SECONDS - started)) s of $seconds, ${tried#\#} inputs tried"
-    done
-) &
-reporter=$!
+# Every 10 s while it runs, how many inputs it has tried (the latest "#N" line of its log).
+. "$src/tests/progress.sh"
+inputs_tried() {
+    local tried
+    tried=$(grep -o '^#[0-9]*' wave_fuzz.log 2>/dev/null | tail -n 1)
+    echo "wave_fuzz: $1 s of $seconds, ${tried#\#} inputs tried"
+}
+progress_start 10 inputs_tried
 if ! ./wave_fuzz -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \
         -artifact_prefix="$out/crashes/" corpus seeds >wave_fuzz.log 2>&1; then
-    kill "$reporter" 2>/dev/null || true
+    progress_stop
     tail -n 60 wave_fuzz.log
     echo "wave_fuzz: fault found; the input is in $out/crashes/ (full log: $out/wave_fuzz.log)" >&2
     exit 1
 fi
-kill "$reporter" 2>/dev/null || true
+progress_stop
 grep -E '^(Done|stat::(number_of_executed_units|average_exec_per_sec|new_units_added))' wave_fuzz.log

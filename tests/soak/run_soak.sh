@@ -40,31 +40,26 @@ echo "soak: $runs monkey runs side by side, ${TORVAKI_SOAK_EVENTS:-100000} event
      "(log: $log)"
 
 # Every 10 s while they run, the events each run has done so far, by seed, from the lines
-# the monkeys write into the log (ctest -V puts the test's number before each). It stops
-# when this script ends, however it ends.
-(
-    awk_progress='/^[0-9]+: monkey: seed [0-9]+,/ {
-            seed[$1] = $4; sub(",", "", seed[$1]); order[++n] = $1 }
-        /^[0-9]+: monkey: [0-9]+ of [0-9]+ events done/ { done[$1] = $3 }
-        END { for (i = 1; i <= n; ++i) printf " seed %s %d,", seed[order[i]], done[order[i]] }'
-    started=$SECONDS next=$((SECONDS + 10))
-    while kill -0 $$ 2>/dev/null; do
-        sleep 1
-        [ $SECONDS -ge $next ] || continue
-        next=$((SECONDS + 10))
-        runs_done=$(awk "$awk_progress" "$log" 2>/dev/null)
-        echo "soak: $((SECONDS - started)) s, events done:${runs_done%,}"
-    done
-) &
-reporter=$!
+# the monkeys write into the log (ctest -V puts the test's number before each).
+. tests/progress.sh
+events_done() {
+    local counts
+    counts=$(awk '/^[0-9]+: monkey: seed [0-9]+,/ {
+                    seed[$1] = $4; sub(",", "", seed[$1]); order[++n] = $1 }
+                /^[0-9]+: monkey: [0-9]+ of [0-9]+ events done/ { done[$1] = $3 }
+                END { for (i = 1; i <= n; ++i) printf " seed %s %d,", seed[order[i]], done[order[i]] }' \
+               "$log" 2>/dev/null)
+    echo "soak: $1 s, events done:${counts%,}"
+}
+progress_start 10 events_done
 if ! ctest --test-dir "$asan" -L soak -V -j"$((runs + 1))" --no-tests=error >"$log" 2>&1; then
-    kill "$reporter" 2>/dev/null || true
+    progress_stop
     tail -n 150 "$log"
     grep -E '^ *[0-9]+/[0-9]+ Test +#' "$log" || true
     echo "soak failed (full log: $log)" >&2
     exit 1
 fi
-kill "$reporter" 2>/dev/null || true
+progress_stop
 # Where each run played, its seed, its end and its verdict; the full progress is in the log.
 grep -E '^[0-9]+: (monkey: (sound to|seed|[0-9]+ events,)|sound server)|^ *[0-9]+/[0-9]+ Test +#' "$log"
 phase "the monkey runs"
